@@ -1,0 +1,46 @@
+# The two commands of the README:
+#   make run    installs what is missing, builds, starts Ostravue
+#   make test   installs what is missing, builds and runs every test
+# Build folders: build (plain), build-asan (Address+UB sanitizers),
+# build-tsan (ThreadSanitizer, engine and check tests), build-fuzz (clang).
+
+JOBS ?= $(shell nproc)
+CMAKE_GEN := -G Ninja
+ARGS ?=
+
+.PHONY: deps build run test test-asan test-tsan fuzz-smoke bench-smoke clean
+
+deps:
+	bash scripts/install-deps.sh
+
+build: deps
+	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build -j $(JOBS)
+
+run: build
+	./build/ostravue $(ARGS)
+
+test: deps test-asan test-tsan fuzz-smoke bench-smoke
+	@echo "make test: all suites passed"
+
+test-asan:
+	cmake -S . -B build-asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug "-DOSTRAVUE_SANITIZE=address;undefined"
+	cmake --build build-asan -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir build-asan -j $(JOBS) --output-on-failure
+
+test-tsan:
+	cmake -S . -B build-tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DOSTRAVUE_SANITIZE=thread -DOSTRAVUE_BENCH=OFF
+	cmake --build build-tsan -j $(JOBS)
+	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan -j $(JOBS) --output-on-failure -L 'engine|checks'
+
+fuzz-smoke:
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DOSTRAVUE_FUZZ=ON -DOSTRAVUE_BENCH=OFF
+	cmake --build build-fuzz -j $(JOBS)
+	bash scripts/fuzz-smoke.sh build-fuzz 5
+
+bench-smoke:
+	@if [ -x bench/run.sh ]; then bash bench/run.sh --smoke; else echo "bench-smoke: no benchmarks yet"; fi
+
+clean:
+	rm -rf build build-asan build-tsan build-fuzz

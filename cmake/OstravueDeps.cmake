@@ -1,0 +1,12 @@
+# Every dependency comes from a Debian package (scripts/install-deps.sh).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(fmt REQUIRED)
+find_package(CURL REQUIRED)
+find_package(OpenSSL REQUIRED)
+pkg_check_modules(LDNS REQUIRED IMPORTED_TARGET ldns)
+pkg_check_modules(ODBC REQUIRED IMPORTED_TARGET odbc)
+pkg_check_modules(CANBERRA REQUIRED IMPORTED_TARGET libcanberra)
+if(OSTRAVUE_TESTS)
+  find_package(GTest REQUIRED)
+endif()
