@@ -1,0 +1,87 @@
+#pragma once
+// The item collection and the item factory.
+//
+// The collection holds one reference to each item, in insertion order; a
+// running monitor thread holds another, so an item taken out of the
+// collection is destroyed when its last thread ends. It is used by the window
+// thread only.
+//
+// The factory knows the item kinds only through its table: each kind
+// registers itself (checks/RegisterChecks.cpp), so the engine includes no
+// kind.
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/UnitBaseMonitorItem.h"
+
+// ---- Item factory ---------------------------------------------------------------
+using TMonitorItemCreator = std::function<std::shared_ptr<TbaseMonitorItem>()>;
+// Registers (or replaces) the creator of kind `serviceType`.
+void RegisterItemKind(std::uint8_t serviceType, TMonitorItemCreator create);
+// A new, stopped item of that kind with empty settings; nullptr for a kind
+// nobody registered.
+std::shared_ptr<TbaseMonitorItem> CreateMonitorItem(std::uint8_t serviceType);
+// Whether a kind is registered for the stored "ServiceType" value.
+bool IsKnownItemKind(int serviceType);
+
+// ---- Loading one item -----------------------------------------------------------
+// Builds the item of section `sectionName` exactly as loading the items file
+// does: "ServiceType" (default 0) picks the kind, Name is the section name,
+// LoadFromIni reads the keys. Raises std::runtime_error
+// "Skipping item "NAME": unknown ServiceType N" for a kind nobody registered.
+std::shared_ptr<TbaseMonitorItem> LoadMonitorItem(TCustomIniFile& ini,
+                                                  const std::string& sectionName);
+// The stored section name that `name` designates, comparing ASCII letters
+// without regard to case; the first such section in file order wins. Empty
+// when there is none.
+std::string FindItemSection(const TCustomIniFile& ini, std::string_view name);
+// FindItemSection + LoadMonitorItem; nullptr when no section has that name.
+std::shared_ptr<TbaseMonitorItem> LoadMonitorItemByName(TCustomIniFile& ini,
+                                                        std::string_view name);
+
+// ---- The collection -----------------------------------------------------------------
+class TMonitorItems {
+ public:
+  using ItemPtr = std::shared_ptr<TbaseMonitorItem>;
+
+  // Appends the item; returns its position.
+  int Add(ItemPtr item);
+  // Takes the item out of the collection and hands it back (nullptr when it
+  // is not in it). A running thread keeps it alive until the thread ends.
+  ItemPtr Extract(const TbaseMonitorItem* item);
+  const ItemPtr& Items(int index) const;
+  int Count() const;
+  // Index of the item, or -1.
+  int IndexOf(const TbaseMonitorItem* item) const;
+  void PauseAll();   // Pause on every item, in order
+  void ResumeAll();  // Resume on every item, in order
+  void StopAll();    // Stop on every item (program exit)
+
+  // Loads every section of `ini` in file order: kind, name, `connect` (to
+  // attach the item's events), LoadFromIni, Add, Start when RunOnStartUp.
+  // A section of an unknown kind is skipped with a line on `errors`.
+  void LoadAll(TCustomIniFile& ini, const std::function<void(TbaseMonitorItem&)>& connect,
+               std::ostream& errors);
+
+  // Replaces `oldItem` by `newItem` (the editor's OK on an existing item):
+  // erase the old section and write the file, stop the old item, delete the
+  // old log file when the name changed, take the old item out, then add the
+  // new one, save it (its section goes to the end of the file) and start it
+  // when RunOnStartUp is set. Errors of writing the file reach the caller.
+  void Replace(TCustomIniFile& ini, const TbaseMonitorItem* oldItem, ItemPtr newItem);
+  // Removes an item (delete command): erase its section and write the file,
+  // stop it, take it out, delete its log file.
+  void Remove(TCustomIniFile& ini, const TbaseMonitorItem* item);
+
+ private:
+  std::vector<ItemPtr> FItems;
+};
+
+// Deletes the log file of an item name, silently (an unsafe name has none).
+void DeleteItemLogFile(const std::string& itemName);
