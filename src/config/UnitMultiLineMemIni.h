@@ -6,19 +6,16 @@
 // templates while the window thread may write them, so each primitive takes
 // the lock for its own duration (shared to read, exclusive to change or save).
 
+#include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/AtomicFile.h"  // EFCreateError: "Cannot create file "PATH". REASON"
 #include "platform/DateTime.h"
-
-// Raised when a file cannot be written: "Cannot create file "PATH". REASON".
-class EFCreateError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 class TCustomIniFile {
  public:
@@ -56,7 +53,9 @@ class TCustomIniFile {
 
 class TMemIniFile : public TCustomIniFile {
  public:
-  // Loads the file when it exists; a missing file gives an empty store.
+  // Loads the file when it exists; a missing file gives an empty store. A file
+  // that exists but cannot be read raises std::runtime_error
+  // ("Cannot open file "PATH". REASON"), so it is never overwritten blindly.
   explicit TMemIniFile(std::string fileName);
 
   std::string ReadString(std::string_view section, std::string_view key,
@@ -91,7 +90,10 @@ class TMemIniFile : public TCustomIniFile {
   void LoadText(std::string_view text);
   std::string BuildText() const;
 
+  static std::vector<Section> Parse(std::string_view text);
+
   mutable std::shared_mutex Lock;
+  std::mutex SaveLock;  // keeps two saves from reaching the disk out of order
   std::vector<Section> Sections;
 };
 
@@ -109,3 +111,8 @@ class TMultiLineMemIniFile : public TMemIniFile {
 // Line-break helpers shared with the mail code: every CR LF, lone CR and lone
 // LF becomes one CR LF.
 std::string NormalizeLineBreaks(std::string_view text);
+
+// The integer text form of the stores: decimal with an optional sign, or
+// hexadecimal after "$", "0x" or "0X" (at least one digit). Anything else, or
+// a value outside 32 bits, gives nullopt.
+std::optional<int> TryStrToInt(std::string_view text);

@@ -65,3 +65,24 @@ TProxySetting LoadProxySetting(const TCustomIniFile& options);
 TProxySetting LoadProxySetting();
 TMailConfig LoadMailConfig(const TCustomIniFile& options);
 TMailConfig LoadMailConfig();
+
+// The other options, each read with its reader's default at the moment of use.
+struct TLocalNetSetting {  // section "LocalNet", read by the connectivity guard
+  std::string No1;         // trimmed
+  std::string No2;         // trimmed
+  int Interval = 30;       // seconds between the guard's checks
+  bool Stop = false;       // pause monitoring while the connection is down
+};
+struct TRegEmailSetting {  // section "RegEmail", read by the report mail
+  bool SendRegEmail = false;
+  std::string SendTo;
+  std::string Subject;
+  int Interval = 30;  // minutes between report mails
+};
+TLocalNetSetting LoadLocalNetSetting(const TCustomIniFile& options);
+TLocalNetSetting LoadLocalNetSetting();
+TRegEmailSetting LoadRegEmailSetting(const TCustomIniFile& options);
+TRegEmailSetting LoadRegEmailSetting();
+// "Report"/"FailureDetail" and "Layout"/"Tray", both default false.
+bool ReadReportFailureDetail(const TCustomIniFile& options);
+bool ReadLayoutTray(const TCustomIniFile& options);
