@@ -1,0 +1,119 @@
+#include "app/CommandLine.h"
+
+namespace {
+
+using Mode = CommandLine::Mode;
+
+struct ModeOption {
+  const char* Name;
+  Mode ModeValue;
+  std::string CommandLine::*Argument;  // nullptr: the option takes no argument
+};
+
+constexpr ModeOption ModeOptions[] = {
+    {"--headless", Mode::Headless, nullptr},
+    {"--check", Mode::Check, &CommandLine::name},
+    {"--export", Mode::Export, &CommandLine::file},
+    {"--import", Mode::Import, &CommandLine::file},
+    {"--report", Mode::Report, &CommandLine::name},
+    {"--help", Mode::Help, nullptr},
+    {"--version", Mode::Version, nullptr},
+};
+
+struct ValueOption {
+  const char* Name;
+  std::string CommandLine::*Field;
+};
+
+// Options that only go with --report, and --data-dir that goes with any mode.
+constexpr ValueOption ValueOptions[] = {
+    {"--from", &CommandLine::from},
+    {"--to", &CommandLine::to},
+    {"--out", &CommandLine::out},
+    {"--data-dir", &CommandLine::dataDir},
+};
+
+const ModeOption* FindMode(const std::string& arg) {
+  for (const ModeOption& m : ModeOptions) {
+    if (arg == m.Name) return &m;
+  }
+  return nullptr;
+}
+
+const ValueOption* FindValue(const std::string& arg) {
+  for (const ValueOption& v : ValueOptions) {
+    if (arg == v.Name) return &v;
+  }
+  return nullptr;
+}
+
+// The report's range and output are all needed; they mean nothing elsewhere.
+bool CheckReportOptions(const CommandLine& cl, std::string& error) {
+  const bool any = !cl.from.empty() || !cl.to.empty() || !cl.out.empty();
+  if (cl.mode != Mode::Report) {
+    if (any) error = "--from, --to and --out go only with --report";
+    return !any;
+  }
+  if (cl.from.empty() || cl.to.empty() || cl.out.empty()) {
+    error = "--report needs --from T, --to T and --out FILE";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
+                                            std::string& error) {
+  CommandLine cl;
+  bool modeSeen = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    std::string CommandLine::*target = nullptr;
+    if (const ModeOption* m = FindMode(arg)) {
+      if (modeSeen) {
+        error = "only one of --headless, --check, --export, --import, --report, --help, "
+                "--version may be given";
+        return std::nullopt;
+      }
+      modeSeen = true;
+      cl.mode = m->ModeValue;
+      target = m->Argument;
+    } else if (const ValueOption* v = FindValue(arg)) {
+      if (!(cl.*(v->Field)).empty()) {
+        error = arg + " is given twice";
+        return std::nullopt;
+      }
+      target = v->Field;
+    } else {
+      error = "unknown option \"" + arg + "\"";
+      return std::nullopt;
+    }
+    if (target == nullptr) continue;
+    if (i + 1 >= args.size() || args[i + 1].empty()) {
+      error = arg + " needs an argument";
+      return std::nullopt;
+    }
+    cl.*target = args[++i];
+  }
+  if (cl.mode == Mode::Help || cl.mode == Mode::Version) return cl;
+  if (!CheckReportOptions(cl, error)) return std::nullopt;
+  return cl;
+}
+
+const char* UsageText() {
+  return "usage: ostravue [--data-dir DIR] [MODE]\n"
+         "\n"
+         "  (no mode)                 the desktop program; until it exists, as --headless\n"
+         "  --headless                run the monitoring engine without a GUI\n"
+         "  --check NAME              run one check of item NAME; exit 0 on OK, 1 on Error\n"
+         "  --export FILE             write a configuration backup to FILE\n"
+         "  --import FILE             restore the configuration from backup FILE\n"
+         "  --report NAME --from T --to T --out FILE\n"
+         "                            write the HTML report of item NAME's log range\n"
+         "  --data-dir DIR            use DIR/Ostravue as the data folder\n"
+         "  --help                    show this text\n"
+         "  --version                 show the version\n"
+         "\n"
+         "Exit codes: 0 success, 1 a check's Error, 2 anything else.\n";
+}

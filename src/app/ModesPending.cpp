@@ -1,0 +1,27 @@
+// Modes that are not built yet. Each block goes away when its mode gets its
+// own file (ModeHeadless.cpp, ModeCheck.cpp, ...).
+#include <cstdio>
+
+#include "app/Modes.h"
+
+namespace {
+int NotAvailable(const char* mode) {
+  std::fprintf(stderr, "ostravue: %s is not available yet\n", mode);
+  return 2;
+}
+}  // namespace
+
+// ---- --headless ----
+int RunHeadless(const CommandLine&) { return NotAvailable("--headless"); }
+
+// ---- --check ----
+int RunCheck(const CommandLine&) { return NotAvailable("--check"); }
+
+// ---- --export ----
+int RunExport(const CommandLine&) { return NotAvailable("--export"); }
+
+// ---- --import ----
+int RunImport(const CommandLine&) { return NotAvailable("--import"); }
+
+// ---- --report ----
+int RunReport(const CommandLine&) { return NotAvailable("--report"); }
