@@ -1,0 +1,173 @@
+#include "engine/UnitMonitorItems.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <ostream>
+#include <stdexcept>
+#include <utility>
+
+// ---- Item factory -----------------------------------------------------------------
+
+namespace {
+
+std::mutex KindsMutex;
+std::map<std::uint8_t, TMonitorItemCreator>& Kinds() {
+  static std::map<std::uint8_t, TMonitorItemCreator> kinds;
+  return kinds;
+}
+
+char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldAscii(x) == FoldAscii(y); });
+}
+
+}  // namespace
+
+void RegisterItemKind(std::uint8_t serviceType, TMonitorItemCreator create) {
+  std::lock_guard lock(KindsMutex);
+  Kinds()[serviceType] = std::move(create);
+}
+
+std::shared_ptr<TbaseMonitorItem> CreateMonitorItem(std::uint8_t serviceType) {
+  TMonitorItemCreator create;
+  {
+    std::lock_guard lock(KindsMutex);
+    auto it = Kinds().find(serviceType);
+    if (it == Kinds().end()) return nullptr;
+    create = it->second;
+  }
+  return create ? create() : nullptr;
+}
+
+bool IsKnownItemKind(int serviceType) {
+  if (serviceType < 0 || serviceType > 255) return false;
+  std::lock_guard lock(KindsMutex);
+  return Kinds().count(static_cast<std::uint8_t>(serviceType)) != 0;
+}
+
+// ---- Loading one item -------------------------------------------------------------
+
+std::shared_ptr<TbaseMonitorItem> LoadMonitorItem(TCustomIniFile& ini,
+                                                  const std::string& sectionName) {
+  const int serviceType = ini.ReadInteger(sectionName, "ServiceType", 0);
+  std::shared_ptr<TbaseMonitorItem> item;
+  if (IsKnownItemKind(serviceType)) item = CreateMonitorItem(static_cast<std::uint8_t>(serviceType));
+  if (!item)
+    throw std::runtime_error("Skipping item \"" + sectionName + "\": unknown ServiceType " +
+                             std::to_string(serviceType));
+  item->Name = sectionName;
+  item->LoadFromIni(ini);
+  return item;
+}
+
+std::string FindItemSection(const TCustomIniFile& ini, std::string_view name) {
+  std::vector<std::string> sections;
+  ini.ReadSections(sections);
+  for (const auto& section : sections)
+    if (SameName(section, name)) return section;
+  return {};
+}
+
+std::shared_ptr<TbaseMonitorItem> LoadMonitorItemByName(TCustomIniFile& ini,
+                                                        std::string_view name) {
+  const std::string section = FindItemSection(ini, name);
+  if (section.empty()) return nullptr;
+  return LoadMonitorItem(ini, section);
+}
+
+void DeleteItemLogFile(const std::string& itemName) {
+  if (IsSafeItemName(itemName)) ::unlink(LogFilePath(itemName).c_str());
+}
+
+// ---- TMonitorItems ----------------------------------------------------------------------
+
+int TMonitorItems::Add(ItemPtr item) {
+  FItems.push_back(std::move(item));
+  return static_cast<int>(FItems.size()) - 1;
+}
+
+TMonitorItems::ItemPtr TMonitorItems::Extract(const TbaseMonitorItem* item) {
+  const int index = IndexOf(item);
+  if (index < 0) return nullptr;
+  ItemPtr taken = std::move(FItems[static_cast<std::size_t>(index)]);
+  FItems.erase(FItems.begin() + index);
+  return taken;
+}
+
+const TMonitorItems::ItemPtr& TMonitorItems::Items(int index) const {
+  return FItems.at(static_cast<std::size_t>(index));
+}
+
+int TMonitorItems::Count() const { return static_cast<int>(FItems.size()); }
+
+int TMonitorItems::IndexOf(const TbaseMonitorItem* item) const {
+  for (std::size_t i = 0; i < FItems.size(); ++i)
+    if (FItems[i].get() == item) return static_cast<int>(i);
+  return -1;
+}
+
+void TMonitorItems::PauseAll() {
+  for (auto& item : FItems) item->Pause();
+}
+
+void TMonitorItems::ResumeAll() {
+  for (auto& item : FItems) item->Resume();
+}
+
+void TMonitorItems::StopAll() {
+  for (auto& item : FItems) item->Stop();
+}
+
+void TMonitorItems::LoadAll(TCustomIniFile& ini,
+                            const std::function<void(TbaseMonitorItem&)>& connect,
+                            std::ostream& errors) {
+  std::vector<std::string> sections;
+  ini.ReadSections(sections);
+  for (const auto& section : sections) {
+    const int serviceType = ini.ReadInteger(section, "ServiceType", 0);
+    ItemPtr item;
+    if (IsKnownItemKind(serviceType)) item = CreateMonitorItem(static_cast<std::uint8_t>(serviceType));
+    if (!item) {
+      errors << "Skipping item \"" << section << "\": unknown ServiceType " << serviceType
+             << std::endl;
+      continue;
+    }
+    item->Name = section;
+    if (connect) connect(*item);
+    item->LoadFromIni(ini);
+    Add(item);
+    if (item->RunOnStartUp) item->Start();
+  }
+}
+
+void TMonitorItems::Replace(TCustomIniFile& ini, const TbaseMonitorItem* oldItem,
+                            ItemPtr newItem) {
+  const int index = IndexOf(oldItem);
+  if (index < 0) throw std::invalid_argument("The item to replace is not in the collection");
+  ItemPtr old = FItems[static_cast<std::size_t>(index)];
+  ini.EraseSection(old->Name);
+  ini.UpdateFile();
+  old->Stop();
+  if (old->Name != newItem->Name) DeleteItemLogFile(old->Name);
+  Extract(old.get());
+  old.reset();  // destroyed now unless a thread still holds it
+  Add(newItem);
+  newItem->SaveToIni(ini);
+  if (newItem->RunOnStartUp) newItem->Start();
+}
+
+void TMonitorItems::Remove(TCustomIniFile& ini, const TbaseMonitorItem* item) {
+  const int index = IndexOf(item);
+  if (index < 0) return;
+  ItemPtr taken = FItems[static_cast<std::size_t>(index)];
+  ini.EraseSection(taken->Name);
+  ini.UpdateFile();
+  taken->Stop();
+  Extract(taken.get());
+  DeleteItemLogFile(taken->Name);
+}

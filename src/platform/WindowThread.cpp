@@ -1,0 +1,166 @@
+#include "platform/WindowThread.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+// ---- Process-wide hand-over --------------------------------------------------
+
+namespace {
+std::mutex CurrentMutex;
+std::shared_ptr<TWindowThread>& CurrentWindowThread() {
+  static std::shared_ptr<TWindowThread> current = std::make_shared<TDirectWindowThread>();
+  return current;
+}
+}  // namespace
+
+void SetWindowThread(std::shared_ptr<TWindowThread> windowThread) {
+  if (!windowThread) windowThread = std::make_shared<TDirectWindowThread>();
+  std::lock_guard lock(CurrentMutex);
+  CurrentWindowThread() = std::move(windowThread);
+}
+
+std::shared_ptr<TWindowThread> GetWindowThread() {
+  std::lock_guard lock(CurrentMutex);
+  return CurrentWindowThread();
+}
+
+bool RunOnWindowThread(std::function<void()> fn) {
+  return GetWindowThread()->RunOnWindowThread(std::move(fn));
+}
+
+// ---- THeadlessEventLoop ------------------------------------------------------
+
+THeadlessEventLoop::~THeadlessEventLoop() { Quit(); }
+
+bool THeadlessEventLoop::OnLoopThread() const {
+  return LoopThread == std::this_thread::get_id();
+}
+
+bool THeadlessEventLoop::RunOnWindowThread(std::function<void()> fn) {
+  std::unique_lock lock(Mutex);
+  if (OnLoopThread()) {
+    lock.unlock();
+    fn();
+    return true;
+  }
+  if (Quitting) return false;
+  auto call = std::make_shared<Call>();
+  call->Fn = std::move(fn);
+  Calls.push_back(call);
+  Wake.notify_one();
+  // A call the loop has begun always finishes before we return: its
+  // procedure may refer to this caller's stack.
+  CallDone.wait(lock, [&] { return call->Done || (Quitting && !call->Started); });
+  return call->Done;
+}
+
+THeadlessEventLoop::TimerId THeadlessEventLoop::StartTimer(std::chrono::milliseconds interval,
+                                                           std::function<void()> fn) {
+  std::lock_guard lock(Mutex);
+  const TimerId id = NextTimerId++;
+  Timers.emplace(id, Timer{interval, std::chrono::steady_clock::now() + interval,
+                           std::make_shared<std::function<void()>>(std::move(fn))});
+  Wake.notify_one();
+  return id;
+}
+
+void THeadlessEventLoop::StopTimer(TimerId id) {
+  std::unique_lock lock(Mutex);
+  Timers.erase(id);
+  // A timer procedure running on the loop thread must be over before the
+  // caller may release what it uses, unless the caller is that procedure.
+  if (!OnLoopThread()) CallDone.wait(lock, [&] { return RunningTimer != id; });
+}
+
+bool THeadlessEventLoop::RunDueTimer(std::unique_lock<std::mutex>& lock) {
+  const auto now = std::chrono::steady_clock::now();
+  for (auto& [id, timer] : Timers) {
+    if (timer.Due > now) continue;
+    timer.Due = now + timer.Interval;
+    auto fn = timer.Fn;
+    RunningTimer = id;
+    lock.unlock();
+    (*fn)();
+    lock.lock();
+    RunningTimer = 0;
+    CallDone.notify_all();
+    return true;
+  }
+  return false;
+}
+
+void THeadlessEventLoop::Run() {
+  std::unique_lock lock(Mutex);
+  LoopThread = std::this_thread::get_id();
+  while (!Quitting) {
+    if (!Calls.empty()) {
+      auto call = Calls.front();
+      Calls.pop_front();
+      call->Started = true;
+      lock.unlock();
+      call->Fn();
+      lock.lock();
+      call->Done = true;
+      CallDone.notify_all();
+      continue;
+    }
+    if (RunDueTimer(lock)) continue;
+    auto next = std::chrono::steady_clock::time_point::max();
+    for (const auto& [id, timer] : Timers) next = std::min(next, timer.Due);
+    if (next == std::chrono::steady_clock::time_point::max())
+      Wake.wait(lock);
+    else
+      Wake.wait_until(lock, next);
+  }
+  Calls.clear();
+  LoopThread = {};
+  CallDone.notify_all();
+}
+
+void THeadlessEventLoop::Quit() {
+  std::lock_guard lock(Mutex);
+  Quitting = true;
+  Wake.notify_all();
+  CallDone.notify_all();
+}
+
+bool THeadlessEventLoop::IsQuitting() const {
+  std::lock_guard lock(Mutex);
+  return Quitting;
+}
+
+// ---- TDirectWindowThread -----------------------------------------------------
+
+bool TDirectWindowThread::RunOnWindowThread(std::function<void()> fn) {
+  std::lock_guard lock(Serial);
+  fn();
+  return true;
+}
+
+TDirectWindowThread::TimerId TDirectWindowThread::StartTimer(std::chrono::milliseconds,
+                                                             std::function<void()> fn) {
+  std::lock_guard lock(TimersMutex);
+  const TimerId id = NextTimerId++;
+  Timers.emplace(id, std::make_shared<std::function<void()>>(std::move(fn)));
+  return id;
+}
+
+void TDirectWindowThread::StopTimer(TimerId id) {
+  std::lock_guard lock(TimersMutex);
+  Timers.erase(id);
+}
+
+void TDirectWindowThread::FireTimers() {
+  std::vector<std::shared_ptr<std::function<void()>>> fns;
+  {
+    std::lock_guard lock(TimersMutex);
+    for (const auto& [id, fn] : Timers) fns.push_back(fn);
+  }
+  for (const auto& fn : fns) RunOnWindowThread([&] { (*fn)(); });
+}
+
+std::size_t TDirectWindowThread::TimerCount() const {
+  std::lock_guard lock(TimersMutex);
+  return Timers.size();
+}
