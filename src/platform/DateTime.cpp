@@ -204,7 +204,14 @@ struct SecondsFields {
 };
 
 SecondsFields ToSeconds(TDateTime value) {
-  const SplitValue v = Split(value, 1000);
+  // Rounded to whole milliseconds first, so that a stored x.500 seconds,
+  // a hair below .5 in binary, still rounds up.
+  SplitValue v = Split(value, 1);
+  v.Units = (v.Units + 500) / 1000;
+  if (v.Units >= 86400) {
+    v.Units -= 86400;
+    v.Day += 1;
+  }
   SecondsFields f{};
   CivilFromDays(v.Day - UnixEpochDay, f.Year, f.Month, f.Day);
   f.Second = static_cast<int>(v.Units % 60);

@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/DateTime.h"
+
+namespace {
+
+constexpr double OneSecond = 1.0 / 86400.0;
+
+DateTimeFields Fields(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
+  DateTimeFields f;
+  f.Year = y;
+  f.Month = mo;
+  f.Day = d;
+  f.Hour = h;
+  f.Minute = mi;
+  f.Second = s;
+  f.Millisecond = ms;
+  return f;
+}
+
+// Calendar dates, their day numbers and their text forms.
+struct DayCase {
+  DateTimeFields F;
+  double Value;
+  const char* Text;
+};
+
+const DayCase DayCases[] = {
+    {Fields(1899, 12, 30), 0.0, "1899-12-30"},
+    {Fields(1900, 1, 1), 2.0, "1900-01-01"},
+    {Fields(1900, 3, 1), 61.0, "1900-03-01"},  // 1900 is not a leap year
+    {Fields(2000, 1, 1, 12), 36526.5, "2000-01-01 12:00:00"},
+    {Fields(2024, 2, 29, 6), 45351.25, "2024-02-29 06:00:00"},
+    {Fields(2026, 12, 13, 18, 0, 0), 46369.75, "2026-12-13 18:00:00"},
+    {Fields(9999, 12, 31), 2958465.0, "9999-12-31"},
+    // Before day 0 the fraction still counts forward from midnight.
+    {Fields(1899, 12, 29, 6), -1.25, "1899-12-29 06:00:00"},
+};
+
+TEST(DateTime, EncodesDecodesAndFormatsCalendarDates) {
+  for (const DayCase& c : DayCases) {
+    SCOPED_TRACE(c.Text);
+    EXPECT_DOUBLE_EQ(EncodeDateTime(c.F), c.Value);
+    const DateTimeFields back = DecodeDateTime(c.Value);
+    EXPECT_EQ(back.Year, c.F.Year);
+    EXPECT_EQ(back.Month, c.F.Month);
+    EXPECT_EQ(back.Day, c.F.Day);
+    EXPECT_EQ(back.Hour, c.F.Hour);
+    EXPECT_EQ(back.Minute, c.F.Minute);
+    EXPECT_EQ(back.Second, c.F.Second);
+    EXPECT_EQ(DateTimeToStr(c.Value), c.Text);
+    const auto parsed = TryStrToDateTime(c.Text);
+    ASSERT_TRUE(parsed.has_value());
+    EXPECT_DOUBLE_EQ(*parsed, c.Value);
+  }
+}
+
+TEST(DateTime, TextLeavesOutTheTimeOnlyAtExactMidnight) {
+  const double day = EncodeDateTime(Fields(2026, 1, 2));
+  EXPECT_EQ(DateTimeToStr(day), "2026-01-02");
+  EXPECT_EQ(DateTimeToStr(day + OneSecond), "2026-01-02 00:00:01");
+  EXPECT_EQ(DateTimeToStr(EncodeDateTime(Fields(2026, 1, 2, 0, 0, 0, 400))), "2026-01-02");
+  // Milliseconds round to the nearest second, across midnight too.
+  EXPECT_EQ(DateTimeToStr(EncodeDateTime(Fields(2026, 1, 2, 23, 59, 59, 600))), "2026-01-03");
+  EXPECT_EQ(DateTimeToStr(EncodeDateTime(Fields(2026, 1, 2, 8, 5, 9, 500))),
+            "2026-01-02 08:05:10");
+  EXPECT_EQ(TimeToStr(EncodeDateTime(Fields(2026, 1, 2, 8, 5, 9))), "08:05:09");
+  EXPECT_EQ(DateToStr(EncodeDateTime(Fields(2026, 1, 2, 8, 5, 9))), "2026-01-02");
+}
+
+TEST(DateTime, WrittenTextReadsBackToTheSameSecond) {
+  for (double v = -700.0; v < 80000.0; v += 123.456789) {
+    const std::string text = DateTimeToStr(v);
+    SCOPED_TRACE(text);
+    const auto back = TryStrToDateTime(text);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_NEAR(*back, v, OneSecond / 2 + 1e-9);
+  }
+}
+
+TEST(DateTime, ParserAcceptsTheFixedFormOnly) {
+  struct Case {
+    const char* Text;
+    std::optional<double> Expected;
+  };
+  const Case cases[] = {
+      {"  2026-12-13  ", 46369.0},
+      {"2026-12-13 18:00", 46369.75},
+      {"2026-1-2", EncodeDateTime(Fields(2026, 1, 2))},
+      {"", std::nullopt},
+      {"2026-02-29", std::nullopt},
+      {"2026-13-01", std::nullopt},
+      {"2026-12-13 24:00:00", std::nullopt},
+      {"2026-12-13 12:60", std::nullopt},
+      {"2026-12-13 12", std::nullopt},
+      {"2026-12-13x", std::nullopt},
+      {"2026-12-13 12:00:00 PM", std::nullopt},
+      {"13.12.2026", std::nullopt},
+      {"12:00", std::nullopt},
+      {"20261-12-13", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    const auto got = TryStrToDateTime(c.Text);
+    ASSERT_EQ(got.has_value(), c.Expected.has_value());
+    if (got) {
+      EXPECT_DOUBLE_EQ(*got, *c.Expected);
+    }
+  }
+}
+
+TEST(DateTime, TryEncodeRefusesImpossibleFields) {
+  EXPECT_TRUE(TryEncodeDateTime(Fields(2024, 2, 29)).has_value());
+  for (const DateTimeFields& f :
+       {Fields(2023, 2, 29), Fields(2026, 4, 31), Fields(2026, 0, 1), Fields(0, 1, 1),
+        Fields(2026, 1, 1, 24), Fields(2026, 1, 1, 0, 60), Fields(2026, 1, 1, 0, 0, 60),
+        Fields(2026, 1, 1, 0, 0, 0, 1000)}) {
+    EXPECT_FALSE(TryEncodeDateTime(f).has_value())
+        << f.Year << "-" << f.Month << "-" << f.Day << " " << f.Hour << ":" << f.Minute;
+  }
+}
+
+TEST(DateTime, TimeOfDayParser) {
+  struct Case {
+    const char* Text;
+    std::optional<double> Hours;
+  };
+  const Case cases[] = {
+      {"14:00", 14.0},       {"14:00:30", 14.0 + 30.0 / 3600},
+      {"2:00pm", 14.0},      {"2:00 PM", 14.0},
+      {"0", 0.0},            {"9:30 am", 9.5},
+      {"12:00 AM", 0.0},     {"12:15 pm", 12.25},
+      {" 23:59:59 ", 23.0 + 59.0 / 60 + 59.0 / 3600},
+      {"", std::nullopt},    {"24:00", std::nullopt},
+      {"14:60", std::nullopt}, {"13:00 PM", std::nullopt},
+      {"2:00 xm", std::nullopt}, {"2:00pmx", std::nullopt},
+      {"14:", std::nullopt}, {"abc", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    const auto got = TryStrToTime(c.Text);
+    ASSERT_EQ(got.has_value(), c.Hours.has_value());
+    if (got) {
+      EXPECT_NEAR(*got, *c.Hours / 24.0, 1e-12);
+    }
+  }
+}
+
+TEST(DateTime, DateAndTimeParts) {
+  EXPECT_DOUBLE_EQ(DateOf(46369.75), 46369.0);
+  EXPECT_DOUBLE_EQ(TimeOf(46369.75), 0.75);
+  EXPECT_DOUBLE_EQ(DateOf(-1.25), -1.0);
+  EXPECT_DOUBLE_EQ(TimeOf(-1.25), 0.25);
+}
+
+TEST(DateTime, UnixSecondsFollowTheLocalTimeZone) {
+  const char* old = std::getenv("TZ");
+  const std::string saved = old != nullptr ? old : "";
+  setenv("TZ", "UTC0", 1);
+  tzset();
+  EXPECT_DOUBLE_EQ(UnixToDateTime(0), 25569.0);
+  EXPECT_DOUBLE_EQ(UnixToDateTime(86400 + 3600), 25570.0 + 1.0 / 24);
+  setenv("TZ", "CET-1", 1);  // one hour east of UTC, no tz database needed
+  tzset();
+  EXPECT_DOUBLE_EQ(UnixToDateTime(0), 25569.0 + 1.0 / 24);
+  if (old != nullptr) {
+    setenv("TZ", saved.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
+}
+
+TEST(DateTime, NowIsTheLocalClock) {
+  const double before = UnixToDateTime(std::time(nullptr));
+  const double now = Now();
+  const double after = UnixToDateTime(std::time(nullptr));
+  EXPECT_GE(now, before);
+  EXPECT_LT(now, after + OneSecond);
+}
+
+TEST(FloatText, FifteenSignificantDigitsAndADot) {
+  struct Case {
+    double Value;
+    const char* Text;
+  };
+  const Case cases[] = {
+      {0.0, "0"},
+      {0.5, "0.5"},
+      {-2.0, "-2"},
+      {45000.25, "45000.25"},
+      {1.0 / 3.0, "0.333333333333333"},
+      {2.0 / 3.0, "0.666666666666667"},
+      {123456789012345678.0, "1.23456789012346e+17"},
+      {0.1 + 0.2, "0.3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    EXPECT_EQ(FloatToStr(c.Value), c.Text);
+    const auto back = TryStrToFloat(c.Text);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_NEAR(*back, c.Value, std::fabs(c.Value) * 1e-14);
+  }
+}
+
+TEST(FloatText, ParserRefusesAnythingButOneNumber) {
+  EXPECT_EQ(TryStrToFloat(" 2.5 "), 2.5);
+  EXPECT_EQ(TryStrToFloat("+3"), 3.0);
+  EXPECT_EQ(TryStrToFloat("-0.25"), -0.25);
+  EXPECT_EQ(TryStrToFloat("1e3"), 1000.0);
+  for (const char* bad : {"", " ", "1,5", "abc", "1.5x", "0x10", "+-1", "1 2"}) {
+    EXPECT_FALSE(TryStrToFloat(bad).has_value()) << bad;
+  }
+}
+
+}  // namespace
