@@ -1,0 +1,149 @@
+#include "config/ConfigurationBackup.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "config/UnitPublicFunctions.h"
+#include "platform/AtomicFile.h"
+
+namespace {
+
+[[noreturn]] void FailOpen(const std::string& path, int error) {
+  throw std::runtime_error("Cannot open file \"" + path + "\". " + std::strerror(error));
+}
+
+// Reads a whole file. A missing file reads as empty when `missingIsEmpty`
+// is set; every other error raises.
+std::string ReadWholeFile(const std::string& path, bool missingIsEmpty) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (missingIsEmpty && errno == ENOENT) return {};
+    FailOpen(path, errno);
+  }
+  std::string content;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      ::close(fd);
+      FailOpen(path, error);
+    }
+    if (n == 0) break;
+    content.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return content;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  return text;
+}
+
+[[noreturn]] void FailInvalid(const std::string& path, std::string_view reason) {
+  throw EInvalidBackup(path + " is not a valid " + std::string(BackupTitle) + " backup file" +
+                       std::string(reason));
+}
+
+// Reloads the open stores of the first `count` data files (block order).
+void ReloadStores(std::size_t count) {
+  TMemIniFile* const stores[BackupBlockCount] = {ItemsIni.get(), OptionsIni.get(),
+                                                 TemplatesIni.get()};
+  for (std::size_t i = 0; i < count && i < BackupBlockCount; ++i) {
+    if (stores[i] != nullptr) stores[i]->Reload();
+  }
+}
+
+}  // namespace
+
+std::array<std::string, BackupBlockCount> BackupTargetFiles() {
+  return {ItemsIni ? ItemsIni->FileName : ItemsFilePath(),
+          OptionsIni ? OptionsIni->FileName : OptionsFilePath(),
+          TemplatesIni ? TemplatesIni->FileName : TemplatesFilePath()};
+}
+
+std::vector<std::string> SplitBackupLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    lines.emplace_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.emplace_back(text.substr(start));
+  return lines;
+}
+
+void AppendFileToBackup(std::vector<std::string>& backup, const std::string& path) {
+  // A data file that was never saved is an empty block, not an error: a
+  // fresh installation can be backed up too.
+  for (auto& line : SplitBackupLines(ReadWholeFile(path, true))) backup.push_back(std::move(line));
+  backup.emplace_back(BackupSeparator);
+}
+
+std::string BuildBackupText(const std::array<std::string, BackupBlockCount>& dataFiles) {
+  std::vector<std::string> backup{std::string(BackupTitle)};
+  for (const auto& file : dataFiles) AppendFileToBackup(backup, file);
+  return JoinLines(backup);
+}
+
+void ExportConfiguration(const std::string& backupPath) {
+  AtomicWriteFile(backupPath, BuildBackupText(BackupTargetFiles()), 0600);
+}
+
+std::array<std::string, BackupBlockCount> ParseBackup(std::string_view content,
+                                                      const std::string& path) {
+  const auto lines = SplitBackupLines(content);
+  if (lines.empty() || lines.front() != BackupTitle) FailInvalid(path, "!");
+
+  std::array<std::string, BackupBlockCount> blocks;
+  std::vector<std::string> buffer;
+  std::size_t separators = 0;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    if (lines[i] != BackupSeparator) {
+      buffer.push_back(lines[i]);
+      continue;
+    }
+    if (separators < blocks.size()) blocks[separators] = JoinLines(buffer);
+    buffer.clear();
+    ++separators;
+  }
+  if (separators != blocks.size()) {
+    FailInvalid(path, ": " + std::to_string(separators) + " blocks instead of " +
+                          std::to_string(BackupBlockCount));
+  }
+  return blocks;
+}
+
+void ImportConfiguration(const std::string& backupPath,
+                         const std::function<void()>& reloadItems) {
+  const auto targets = BackupTargetFiles();
+  const auto blocks = ParseBackup(ReadWholeFile(backupPath, false), backupPath);
+
+  std::size_t written = 0;
+  // The files written hold the new configuration; their stores and the items
+  // must follow them, or the next save would write the old content back.
+  auto reloadWritten = [&] {
+    ReloadStores(written);
+    if (reloadItems) reloadItems();
+  };
+  try {
+    for (; written < targets.size(); ++written) {
+      AtomicWriteFile(targets[written], blocks[written], 0600);
+    }
+  } catch (...) {
+    if (written > 0) reloadWritten();
+    throw;
+  }
+  reloadWritten();
+}
