@@ -11,12 +11,6 @@ int NotAvailable(const char* mode) {
 }
 }  // namespace
 
-// ---- --headless ----
-int RunHeadless(const CommandLine&) { return NotAvailable("--headless"); }
-
-// ---- --check ----
-int RunCheck(const CommandLine&) { return NotAvailable("--check"); }
-
 // ---- --export ----
 int RunExport(const CommandLine&) { return NotAvailable("--export"); }
 

@@ -34,6 +34,32 @@ bool WaitForMonitorThreads(std::chrono::milliseconds timeout) {
   return RegistryChanged.wait_for(lock, timeout, [] { return LiveThreads == 0; });
 }
 
+// ---- One check -----------------------------------------------------------------
+
+void CheckOnce(TbaseMonitorItem& item) {
+  const TMonitorClock& clock = *item.Clock;
+  item.CurrentResult.CheckTime = clock.Now();
+  const std::uint32_t t0 = clock.Ticks();
+  item.PrepareClient();
+  const auto release = [&item] {
+    item.ReleaseClient();
+    if (item.ThroughProxy) item.TearDownProxy();
+  };
+  try {
+    if (item.ThroughProxy) item.SetUpProxy();
+    item.CheckService();
+  } catch (...) {
+    try {
+      release();
+    } catch (...) {
+    }
+    throw;
+  }
+  release();
+  // Unsigned 32-bit difference: right across a wrap of the tick counter.
+  item.CurrentResult.TimeTaken = TicksElapsed(t0, clock.Ticks());
+}
+
 // ---- TdoMonitor --------------------------------------------------------------
 
 TdoMonitor::TdoMonitor(std::shared_ptr<TbaseMonitorItem> item,
@@ -92,31 +118,15 @@ void TdoMonitor::RunCycle() {
   std::unique_lock cycle(item.CycleMutex);
   if (Stop.stop_requested()) return;
 
-  const TMonitorClock& clock = *item.Clock;
-  item.CurrentResult.CheckTime = clock.Now();
-  const std::uint32_t t0 = clock.Ticks();
-  item.PrepareClient();
-  const auto release = [&item] {
-    item.ReleaseClient();
-    if (item.ThroughProxy) item.TearDownProxy();
-  };
   try {
-    if (item.ThroughProxy) item.SetUpProxy();
-    item.CheckService();
+    CheckOnce(item);
   } catch (...) {
-    try {
-      release();
-    } catch (...) {
-    }
     item.DiscardCurrentResult();
     throw;
   }
-  release();
 
   // Every step below reads the stop request afresh: a stop that arrived
   // during the check discards the rest of the cycle.
-  if (Stop.stop_requested()) return item.DiscardCurrentResult();
-  item.CurrentResult.TimeTaken = TicksElapsed(t0, clock.Ticks());
   if (Stop.stop_requested()) return item.DiscardCurrentResult();
   item.UpdateStatistics();
   if (Stop.stop_requested()) return;

@@ -43,6 +43,13 @@ class TdoMonitor {
   std::shared_ptr<TWindowThread> WindowThread;
 };
 
+// One check of `item` as a cycle runs it: CheckTime, PrepareClient,
+// SetUpProxy (when ThroughProxy), CheckService, ReleaseClient, TearDownProxy
+// (when ThroughProxy), TimeTaken over all of them. The outcome is left in
+// item.CurrentResult; nothing is recorded. An error escaping CheckService
+// passes on after the client is released. Runs on the calling thread.
+void CheckOnce(TbaseMonitorItem& item);
+
 // Monitor threads that have not ended yet (all items, guard included).
 int LiveMonitorThreads();
 // Waits until no monitor thread is alive or `timeout` has passed; true when

@@ -58,7 +58,7 @@ std::shared_ptr<TbaseMonitorItem> LoadMonitorItem(TCustomIniFile& ini,
   std::shared_ptr<TbaseMonitorItem> item;
   if (IsKnownItemKind(serviceType)) item = CreateMonitorItem(static_cast<std::uint8_t>(serviceType));
   if (!item)
-    throw std::runtime_error("Skipping item \"" + sectionName + "\": unknown ServiceType " +
+    throw std::runtime_error("Item \"" + sectionName + "\" has an unknown ServiceType " +
                              std::to_string(serviceType));
   item->Name = sectionName;
   item->LoadFromIni(ini);

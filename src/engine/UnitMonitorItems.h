@@ -34,7 +34,7 @@ bool IsKnownItemKind(int serviceType);
 // Builds the item of section `sectionName` exactly as loading the items file
 // does: "ServiceType" (default 0) picks the kind, Name is the section name,
 // LoadFromIni reads the keys. Raises std::runtime_error
-// "Skipping item "NAME": unknown ServiceType N" for a kind nobody registered.
+// "Item "NAME" has an unknown ServiceType N" for a kind nobody registered.
 std::shared_ptr<TbaseMonitorItem> LoadMonitorItem(TCustomIniFile& ini,
                                                   const std::string& sectionName);
 // The stored section name that `name` designates, comparing ASCII letters

@@ -1,6 +1,8 @@
 #include "platform/WindowThread.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <exception>
 #include <utility>
 #include <vector>
 
@@ -31,6 +33,20 @@ bool RunOnWindowThread(std::function<void()> fn) {
 
 // ---- THeadlessEventLoop ------------------------------------------------------
 
+namespace {
+// A timer or posted procedure has no caller to take its error; it must not
+// end the loop either, so it is reported on stderr and the loop goes on.
+void RunReportingErrors(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Error on the window thread: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "Error on the window thread\n");
+  }
+}
+}  // namespace
+
 THeadlessEventLoop::~THeadlessEventLoop() { Quit(); }
 
 bool THeadlessEventLoop::OnLoopThread() const {
@@ -52,7 +68,18 @@ bool THeadlessEventLoop::RunOnWindowThread(std::function<void()> fn) {
   // A call the loop has begun always finishes before we return: its
   // procedure may refer to this caller's stack.
   CallDone.wait(lock, [&] { return call->Done || (Quitting && !call->Started); });
+  if (call->Error) std::rethrow_exception(call->Error);
   return call->Done;
+}
+
+void THeadlessEventLoop::Post(std::function<void()> fn) {
+  std::lock_guard lock(Mutex);
+  if (Quitting) return;
+  auto call = std::make_shared<Call>();
+  call->Fn = std::move(fn);
+  call->Posted = true;
+  Calls.push_back(std::move(call));
+  Wake.notify_one();
 }
 
 THeadlessEventLoop::TimerId THeadlessEventLoop::StartTimer(std::chrono::milliseconds interval,
@@ -81,7 +108,7 @@ bool THeadlessEventLoop::RunDueTimer(std::unique_lock<std::mutex>& lock) {
     auto fn = timer.Fn;
     RunningTimer = id;
     lock.unlock();
-    (*fn)();
+    RunReportingErrors(*fn);
     lock.lock();
     RunningTimer = 0;
     CallDone.notify_all();
@@ -99,7 +126,15 @@ void THeadlessEventLoop::Run() {
       Calls.pop_front();
       call->Started = true;
       lock.unlock();
-      call->Fn();
+      if (call->Posted) {
+        RunReportingErrors(call->Fn);
+      } else {
+        try {
+          call->Fn();
+        } catch (...) {
+          call->Error = std::current_exception();
+        }
+      }
       lock.lock();
       call->Done = true;
       CallDone.notify_all();

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -26,7 +27,8 @@ class TWindowThread {
 
   // Runs `fn` on the window thread and waits until it has finished. Called on
   // the window thread itself, runs `fn` directly. Returns false when `fn` did
-  // not run because the loop is quitting.
+  // not run because the loop is quitting. An error raised by `fn` reaches the
+  // caller.
   virtual bool RunOnWindowThread(std::function<void()> fn) = 0;
 
   // Calls `fn` on the window thread every `interval` until StopTimer. The
@@ -58,6 +60,9 @@ class THeadlessEventLoop : public TWindowThread {
   TimerId StartTimer(std::chrono::milliseconds interval, std::function<void()> fn) override;
   void StopTimer(TimerId id) override;
 
+  // Queues `fn` for the loop without waiting; dropped when the loop is
+  // quitting or ends before serving it.
+  void Post(std::function<void()> fn);
   // Serves calls and timers on the calling thread until Quit; a loop runs
   // once. Returns at once when Quit came first.
   void Run();
@@ -69,6 +74,8 @@ class THeadlessEventLoop : public TWindowThread {
  private:
   struct Call {
     std::function<void()> Fn;
+    std::exception_ptr Error;
+    bool Posted = false;  // nobody waits for it
     bool Started = false;
     bool Done = false;
   };

@@ -1,0 +1,52 @@
+// --headless (and, until the desktop program exists, no mode at all): the
+// engine without a window, on this data folder, until SIGINT or SIGTERM.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/Modes.h"
+#include "checks/RegisterChecks.h"
+#include "config/UnitPublicFunctions.h"
+#include "engine/AlertDispatcher.h"
+#include "engine/HeadlessEngine.h"
+#include "platform/DataFolderLock.h"
+
+namespace {
+
+// What else runs beside the items, one entry each (the connectivity guard,
+// the regular report mail).
+std::vector<THeadlessExtra> HeadlessExtras() {
+  std::vector<THeadlessExtra> extras;
+  return extras;
+}
+
+// Start-up settings of the engine that other layers provide.
+void InstallEngineHooks() {
+  RegisterAllChecks();
+  // The alert dispatcher of each run: SetAlertDispatcherFactory(...).
+}
+
+}  // namespace
+
+int RunHeadless(const CommandLine&) {
+  std::string error;
+  auto lock = DataFolderLock::TryAcquire(DataFolder(), error);
+  if (!lock) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
+  InstallEngineHooks();
+
+  THeadlessOptions options;
+  options.Items = ItemsIni.get();
+  options.Extras = HeadlessExtras();
+  const THeadlessResult result = RunHeadlessEngine(options);
+  if (result.ThreadsLeft > 0) {
+    // Checks still stuck in a network wait use the stores: end without
+    // destroying them under their feet.
+    std::fflush(nullptr);
+    std::_Exit(result.ExitCode);
+  }
+  return result.ExitCode;
+}
