@@ -86,6 +86,8 @@ class DialogEngine {
   // Adopts an already open stream (tests, or a caller that connected itself).
   void Attach(std::unique_ptr<TcpStream> stream);
   bool IsOpen() const { return Stream_ != nullptr; }
+  // Connects through this SOCKS proxy from the next Open on.
+  void UseSocks(const SocksProxy& proxy) { Settings_.Socks = proxy; }
   // Sends `line` + CR LF.
   void SendLine(std::string_view line);
   // Sends bytes as they are.

@@ -32,6 +32,8 @@ class FtpClient {
   // also USER / PASS, FEAT, CLNT (when listed), TYPE I (200), SYST.
   void Connect();
   bool Connected() const { return Engine_.IsOpen(); }
+  // Opens the next connection through this SOCKS proxy.
+  void UseSocks(const SocksProxy& proxy) { Engine_.UseSocks(proxy); }
   // Hangs up at once, without QUIT.
   void Disconnect() noexcept { Engine_.Close(); }
 

@@ -29,6 +29,8 @@ class Pop3Client {
   // fine) and, with AutoLogin, sends USER and PASS (each must be "+OK").
   void Connect();
   bool Connected() const { return Engine_.IsOpen(); }
+  // Opens the next connection through this SOCKS proxy.
+  void UseSocks(const SocksProxy& proxy) { Engine_.UseSocks(proxy); }
   // The CAPA list; empty when the server refused CAPA.
   const std::vector<std::string>& Capabilities() const { return Capabilities_; }
   // "QUIT", which must be answered "+OK"; the connection is closed in any case.

@@ -40,6 +40,8 @@ class SmtpClient {
   // EHLO again.
   void Connect();
   bool Connected() const { return Engine_.IsOpen(); }
+  // Opens the next connection through this SOCKS proxy.
+  void UseSocks(const SocksProxy& proxy) { Engine_.UseSocks(proxy); }
   // The EHLO answer's extension lines ("AUTH LOGIN PLAIN", "STARTTLS", ...);
   // empty after HELO.
   const std::vector<std::string>& Extensions() const { return Extensions_; }

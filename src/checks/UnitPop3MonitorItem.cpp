@@ -1,0 +1,48 @@
+#include "checks/UnitPop3MonitorItem.h"
+
+#include <exception>
+
+TPop3MonitorItem::TPop3MonitorItem() { ServiceType = 4; }
+
+void TPop3MonitorItem::SetUpProxy() {
+  TbaseMonitorItem::SetUpProxy();
+  if (SocksInfo && Client) Client->UseSocks(SocksProxyFrom(*SocksInfo));
+}
+
+void TPop3MonitorItem::PrepareClient() {
+  net::Pop3Settings s;
+  ApplyLineServiceSettings(s, Host, Settings);
+  s.AutoLogin = Settings.Login;
+  s.Username = Settings.LoginUsername;
+  s.Password = Settings.LoginPassword;
+  Client = std::make_unique<net::Pop3Client>(std::move(s));
+}
+
+void TPop3MonitorItem::ReleaseClient() { Client.reset(); }
+
+void TPop3MonitorItem::CheckService() {
+  try {
+    if (!Client) PrepareClient();
+    Client->Connect();  // includes USER / PASS when the login is on
+    CurrentResult.Status = 0;
+    CurrentResult.Description = "POP3 Service alive";
+    Client->Disconnect();
+  } catch (const std::exception& e) {
+    CurrentResult.Status = 1;
+    CurrentResult.Description = e.what();
+  } catch (...) {
+    CurrentResult.Status = 1;
+    CurrentResult.Description = "Unknown error in the POP3 check";
+  }
+}
+
+void TPop3MonitorItem::SaveToIni(TCustomIniFile& ini) {
+  TbaseMonitorItem::SaveToIni(ini);
+  SaveLineServiceSettings(ini, Name, "pop3_", Settings);
+  ini.UpdateFile();
+}
+
+void TPop3MonitorItem::LoadFromIni(TCustomIniFile& ini) {
+  TbaseMonitorItem::LoadFromIni(ini);
+  Settings = LoadLineServiceSettings(ini, Name, "pop3_", 110);
+}

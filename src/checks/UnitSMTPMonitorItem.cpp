@@ -1,0 +1,48 @@
+#include "checks/UnitSMTPMonitorItem.h"
+
+#include <exception>
+
+TSMTPMonitorItem::TSMTPMonitorItem() { ServiceType = 3; }
+
+void TSMTPMonitorItem::SetUpProxy() {
+  TbaseMonitorItem::SetUpProxy();
+  if (SocksInfo && Client) Client->UseSocks(SocksProxyFrom(*SocksInfo));
+}
+
+void TSMTPMonitorItem::PrepareClient() {
+  net::SmtpSettings s;
+  ApplyLineServiceSettings(s, Host, Settings);
+  Client = std::make_unique<net::SmtpClient>(std::move(s));
+}
+
+void TSMTPMonitorItem::ReleaseClient() { Client.reset(); }
+
+void TSMTPMonitorItem::CheckService() {
+  try {
+    if (!Client) PrepareClient();
+    Client->Connect();
+    // AUTH LOGIN only with a user name and when the server offers LOGIN;
+    // otherwise the check goes on without logging in.
+    if (Settings.Login) Client->Authenticate(Settings.LoginUsername, Settings.LoginPassword);
+    CurrentResult.Status = 0;
+    CurrentResult.Description = "SMTP Service alive";
+    Client->Quit();
+  } catch (const std::exception& e) {
+    CurrentResult.Status = 1;
+    CurrentResult.Description = e.what();
+  } catch (...) {
+    CurrentResult.Status = 1;
+    CurrentResult.Description = "Unknown error in the SMTP check";
+  }
+}
+
+void TSMTPMonitorItem::SaveToIni(TCustomIniFile& ini) {
+  TbaseMonitorItem::SaveToIni(ini);
+  SaveLineServiceSettings(ini, Name, "smtp_", Settings);
+  ini.UpdateFile();
+}
+
+void TSMTPMonitorItem::LoadFromIni(TCustomIniFile& ini) {
+  TbaseMonitorItem::LoadFromIni(ini);
+  Settings = LoadLineServiceSettings(ini, Name, "smtp_", 25);
+}

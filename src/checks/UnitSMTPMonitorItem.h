@@ -1,0 +1,29 @@
+#pragma once
+// SMTP item (kind 3): the server greets with 220, accepts
+// EHLO (or HELO), AUTH LOGIN when asked to and offered, and answers QUIT 221.
+
+#include <memory>
+
+#include "checks/LineServiceSettings.h"
+#include "engine/UnitBaseMonitorItem.h"
+#include "net/SmtpClient.h"
+
+class TSMTPMonitorItem : public TbaseMonitorItem {
+ public:
+  TSMTPMonitorItem();
+
+  // "smtp_Port" (default 25), "smtp_ConnectTimeout", "smtp_ReadTimeout" (5 s),
+  // "smtp_Login", "smtp_LoginUsername", "smtp_LoginPassword".
+  TLineServiceSettings Settings;
+
+  // SOCKS proxy types go through the proxy; the HTTP proxy type goes direct.
+  void SetUpProxy() override;
+  void CheckService() override;
+  void PrepareClient() override;
+  void ReleaseClient() override;
+  void SaveToIni(TCustomIniFile& ini) override;
+  void LoadFromIni(TCustomIniFile& ini) override;
+
+ private:
+  std::unique_ptr<net::SmtpClient> Client;
+};

@@ -1,0 +1,29 @@
+#pragma once
+// FTP item (kind 2): the server greets with 220 and, when
+// asked to, accepts USER/PASS and TYPE I. The client hangs up without QUIT.
+
+#include <memory>
+
+#include "checks/LineServiceSettings.h"
+#include "engine/UnitBaseMonitorItem.h"
+#include "net/FtpClient.h"
+
+class TftpMonitorItem : public TbaseMonitorItem {
+ public:
+  TftpMonitorItem();
+
+  // "ftp_Port" (default 21), "ftp_ConnectTimeout", "ftp_ReadTimeout" (5 s),
+  // "ftp_Login", "ftp_LoginUsername", "ftp_LoginPassword".
+  TLineServiceSettings Settings;
+
+  // SOCKS proxy types go through the proxy; the HTTP proxy type goes direct.
+  void SetUpProxy() override;
+  void CheckService() override;
+  void PrepareClient() override;
+  void ReleaseClient() override;
+  void SaveToIni(TCustomIniFile& ini) override;
+  void LoadFromIni(TCustomIniFile& ini) override;
+
+ private:
+  std::unique_ptr<net::FtpClient> Client;
+};

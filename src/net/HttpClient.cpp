@@ -1,0 +1,242 @@
+#include "net/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void GlobalInitOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct CurlDeleter {
+  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+};
+using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
+
+// What the callbacks gather during one transfer.
+struct Transfer {
+  CURL* Curl = nullptr;
+  THttpResponse Response;
+  std::size_t MaxBody = 0;
+  std::chrono::milliseconds ReadTimeout{0};
+  Clock::time_point LastData = Clock::now();
+  bool ReadTimedOut = false;
+};
+
+std::string TrimLineEnd(std::string_view line) {
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+  return std::string(line);
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  const std::string_view line(data, size * count);
+  t.LastData = Clock::now();
+  // Every response (redirects, 100 Continue) starts with its status line;
+  // the last one seen is the final response's.
+  if (line.substr(0, 5) == "HTTP/") t.Response.StatusLine = TrimLineEnd(line);
+  return size * count;
+}
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  const size_t bytes = size * count;
+  t.LastData = Clock::now();
+  const size_t room = t.MaxBody - t.Response.Body.size();
+  if (bytes > room) {
+    // Keep what fits and end the transfer: the rest is never looked at.
+    t.Response.Body.append(data, room);
+    t.Response.BodyCut = true;
+    return 0;
+  }
+  t.Response.Body.append(data, bytes);
+  return bytes;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
+  auto& t = *static_cast<Transfer*>(user);
+  static_cast<void>(dlnow);
+  static_cast<void>(ulnow);
+  // The read time-out counts from the moment the connection stands; until
+  // then the connect time-out rules.
+  curl_off_t connected = 0;
+  curl_easy_getinfo(t.Curl, CURLINFO_CONNECT_TIME_T, &connected);
+  const auto now = Clock::now();
+  if (connected == 0) {
+    t.LastData = now;
+    return 0;
+  }
+  if (now - t.LastData >= t.ReadTimeout) {
+    t.ReadTimedOut = true;
+    return 1;  // aborts the transfer
+  }
+  return 0;
+}
+
+curl_proxytype ProxyType(THttpProxyKind kind) {
+  switch (kind) {
+    case THttpProxyKind::Socks4: return CURLPROXY_SOCKS4;
+    case THttpProxyKind::Socks4A: return CURLPROXY_SOCKS4A;
+    // The proxy resolves the host name, as SOCKS 4A does.
+    case THttpProxyKind::Socks5: return CURLPROXY_SOCKS5_HOSTNAME;
+    default: return CURLPROXY_HTTP;
+  }
+}
+
+void SetProxy(CURL* curl, const THttpProxy& proxy) {
+  if (proxy.Kind == THttpProxyKind::None) {
+    // Direct, whatever http_proxy / all_proxy say.
+    curl_easy_setopt(curl, CURLOPT_PROXY, "");
+    return;
+  }
+  curl_easy_setopt(curl, CURLOPT_PROXY, proxy.Host.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROXYPORT, static_cast<long>(proxy.Port));
+  curl_easy_setopt(curl, CURLOPT_PROXYTYPE, static_cast<long>(ProxyType(proxy.Kind)));
+  // The proxy applies to every target, whatever no_proxy says.
+  curl_easy_setopt(curl, CURLOPT_NOPROXY, "");
+  if (!proxy.User.empty() || !proxy.Password.empty()) {
+    curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, proxy.User.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, proxy.Password.c_str());
+    if (proxy.Kind == THttpProxyKind::Http)
+      curl_easy_setopt(curl, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+  }
+  // Only the final response's status line is wanted, not the tunnel's.
+  curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+}
+
+void SetTls(CURL* curl, const THttpRequest& request) {
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, request.VerifyTls ? 1L : 0L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, request.VerifyTls ? 2L : 0L);
+  // OpenSSL's own variables let an operator (or a test) name the CAs.
+  if (const char* file = std::getenv("SSL_CERT_FILE"); file && *file)
+    curl_easy_setopt(curl, CURLOPT_CAINFO, file);
+  if (const char* dir = std::getenv("SSL_CERT_DIR"); dir && *dir)
+    curl_easy_setopt(curl, CURLOPT_CAPATH, dir);
+}
+
+void SetMethod(CURL* curl, const THttpRequest& request, std::string& body) {
+  switch (request.Method) {
+    case THttpMethod::Head:
+      curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+      break;
+    case THttpMethod::Get:
+      curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+      break;
+    case THttpMethod::Post:
+      body = EncodeFormData(request.PostData);
+      curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+      curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+      break;
+  }
+}
+
+void Configure(CURL* curl, const THttpRequest& request, Transfer& transfer, char* errorBuffer,
+               std::string& body) {
+  const char* protocols = request.AllowTls ? "http,https" : "http";
+  curl_easy_setopt(curl, CURLOPT_URL, request.Url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, request.FollowRedirects ? 1L : 0L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(request.MaxRedirects));
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.ConnectTimeout.count()));
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, request.UserAgent.c_str());
+  if (request.BasicAuth) {
+    curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+    curl_easy_setopt(curl, CURLOPT_USERNAME, request.AuthUser.c_str());
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, request.AuthPass.c_str());
+  }
+  SetProxy(curl, request.Proxy);
+  SetTls(curl, request);
+  SetMethod(curl, request, body);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+}
+
+std::string NetworkErrorText(CURLcode code, const char* errorBuffer) {
+  std::string text = curl_easy_strerror(code);
+  if (errorBuffer[0] != '\0' && text != errorBuffer) text += ": " + TrimLineEnd(errorBuffer);
+  return text;
+}
+
+bool IsHttps(const std::string& url) {
+  if (url.size() < 8) return false;
+  std::string scheme = url.substr(0, 8);
+  for (auto& c : scheme)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return scheme == "https://";
+}
+
+}  // namespace
+
+THttpResponse HttpRequest(const THttpRequest& request) {
+  if (!request.AllowTls && IsHttps(request.Url))
+    throw EHttpError("https URL refused: this check has no TLS (use an HTTPS item for https addresses)");
+  GlobalInitOnce();
+  CurlHandle curl(curl_easy_init());
+  if (!curl) throw EHttpError("HTTP client could not be created (curl_easy_init failed)");
+  Transfer transfer;
+  transfer.Curl = curl.get();
+  transfer.MaxBody = request.MaxBodyBytes;
+  transfer.ReadTimeout = request.ReadTimeout;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+  std::string body;
+  Configure(curl.get(), request, transfer, errorBuffer, body);
+
+  const CURLcode code = curl_easy_perform(curl.get());
+  curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &transfer.Response.StatusCode);
+  THttpResponse& response = transfer.Response;
+  if (transfer.ReadTimedOut)
+    throw EHttpError("Read timed out: no data from the server for " +
+                     std::to_string(request.ReadTimeout.count()) + " ms");
+  const bool cutHere = code == CURLE_WRITE_ERROR && response.BodyCut;
+  if (code == CURLE_TOO_MANY_REDIRECTS) return response;  // the last 3xx counts as done
+  if (code != CURLE_OK && !cutHere) throw EHttpError(NetworkErrorText(code, errorBuffer));
+  if (response.StatusCode < 200 || response.StatusCode > 299)
+    throw EHttpError(response.StatusLine, response.StatusCode);
+  return response;
+}
+
+std::string EncodeFormData(std::string_view postData) {
+  const std::string_view blanks = " \t\r\n";
+  const auto first = postData.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return {};
+  postData = postData.substr(first, postData.find_last_not_of(blanks) - first + 1);
+  if (postData.find_first_of("\r\n") == std::string_view::npos) return std::string(postData);
+  std::string out;
+  size_t start = 0;
+  while (start <= postData.size()) {
+    size_t end = postData.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = postData.size();
+    std::string_view line = postData.substr(start, end - start);
+    start = end + 1;
+    if (line.empty()) continue;
+    if (!out.empty()) out += '&';
+    const size_t eq = line.find('=');
+    if (eq == std::string_view::npos) {
+      out += line;
+      continue;
+    }
+    std::string_view value = line.substr(eq + 1);
+    char* escaped = curl_easy_escape(nullptr, value.data(), static_cast<int>(value.size()));
+    out += line.substr(0, eq + 1);
+    if (escaped) out += escaped;
+    curl_free(escaped);
+  }
+  return out;
+}
