@@ -28,7 +28,7 @@ TbaseMonitorItem::~TbaseMonitorItem() = default;
 // ---- Proxy -----------------------------------------------------------------------
 
 void TbaseMonitorItem::SetUpProxy() {
-  Proxy = OptionsIni ? LoadProxySetting(*OptionsIni) : TProxySetting{};
+  Proxy = LoadProxySetting();
   SocksInfo.reset();
   if (Proxy.ProxyType >= 1 && Proxy.ProxyType <= 3) {
     TSocksInfo info;
