@@ -11,11 +11,5 @@ int NotAvailable(const char* mode) {
 }
 }  // namespace
 
-// ---- --export ----
-int RunExport(const CommandLine&) { return NotAvailable("--export"); }
-
-// ---- --import ----
-int RunImport(const CommandLine&) { return NotAvailable("--import"); }
-
 // ---- --report ----
 int RunReport(const CommandLine&) { return NotAvailable("--report"); }
