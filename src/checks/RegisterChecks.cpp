@@ -6,10 +6,14 @@
 #include "checks/UnitSMTPMonitorItem.h"
 #include "checks/UnitdbMonitorItem.h"
 #include "checks/UnitftpMonitorItem.h"
+#include "checks/UnithttpMonitorItem.h"
+#include "checks/UnithttpsMonitorItem.h"
 #include "engine/UnitMonitorItems.h"
 
 void RegisterAllChecks() {
   // One line per item kind: RegisterItemKind(CODE, [] { return std::make_shared<TKind>(); });
+  RegisterItemKind(0, [] { return std::make_shared<ThttpMonitorItem>(); });
+  RegisterItemKind(1, [] { return std::make_shared<ThttpsMonitorItem>(); });
   RegisterItemKind(2, [] { return std::make_shared<TftpMonitorItem>(); });
   RegisterItemKind(3, [] { return std::make_shared<TSMTPMonitorItem>(); });
   RegisterItemKind(4, [] { return std::make_shared<TPop3MonitorItem>(); });

@@ -112,9 +112,9 @@ void SetProxy(CURL* curl, const THttpProxy& proxy) {
   curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
 }
 
-void SetTls(CURL* curl, const THttpRequest& request) {
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, request.VerifyTls ? 1L : 0L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, request.VerifyTls ? 2L : 0L);
+void SetTls(CURL* curl, const THttpTls& tls) {
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, tls.VerifyPeer ? 1L : 0L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, tls.VerifyPeer ? 2L : 0L);
   // OpenSSL's own variables let an operator (or a test) name the CAs.
   if (const char* file = std::getenv("SSL_CERT_FILE"); file && *file)
     curl_easy_setopt(curl, CURLOPT_CAINFO, file);
@@ -140,7 +140,7 @@ void SetMethod(CURL* curl, const THttpRequest& request, std::string& body) {
 
 void Configure(CURL* curl, const THttpRequest& request, Transfer& transfer, char* errorBuffer,
                std::string& body) {
-  const char* protocols = request.AllowTls ? "http,https" : "http";
+  const char* protocols = request.TlsTransport ? "http,https" : "http";
   curl_easy_setopt(curl, CURLOPT_URL, request.Url.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
@@ -157,7 +157,7 @@ void Configure(CURL* curl, const THttpRequest& request, Transfer& transfer, char
     curl_easy_setopt(curl, CURLOPT_PASSWORD, request.AuthPass.c_str());
   }
   SetProxy(curl, request.Proxy);
-  SetTls(curl, request);
+  if (request.TlsTransport) SetTls(curl, *request.TlsTransport);
   SetMethod(curl, request, body);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
@@ -185,7 +185,7 @@ bool IsHttps(const std::string& url) {
 }  // namespace
 
 THttpResponse HttpRequest(const THttpRequest& request) {
-  if (!request.AllowTls && IsHttps(request.Url))
+  if (!request.TlsTransport && IsHttps(request.Url))
     throw EHttpError("https URL refused: this check has no TLS (use an HTTPS item for https addresses)");
   GlobalInitOnce();
   CurlHandle curl(curl_easy_init());

@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -33,6 +34,14 @@ struct THttpProxy {
   int Port = 0;
   std::string User;      // HTTP proxy basic auth; SOCKS 4 user id; SOCKS 5 user name
   std::string Password;  // HTTP proxy and SOCKS 5
+};
+
+// The TLS layer of a request. Without it an https URL (also as a redirect
+// target) is refused; with it an http URL still goes unencrypted.
+struct THttpTls {
+  // Verify the server certificate (against the system CAs, or SSL_CERT_FILE /
+  // SSL_CERT_DIR) and the host name.
+  bool VerifyPeer = true;
 };
 
 struct THttpRequest {
@@ -50,10 +59,7 @@ struct THttpRequest {
   std::string AuthUser;
   std::string AuthPass;
   THttpProxy Proxy;
-  // Without TLS an https URL (also as a redirect target) is refused.
-  bool AllowTls = true;
-  // Verify the server certificate and host name.
-  bool VerifyTls = true;
+  std::optional<THttpTls> TlsTransport = THttpTls{};
   std::size_t MaxBodyBytes = 16 * 1024 * 1024;
 };
 

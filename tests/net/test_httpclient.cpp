@@ -197,7 +197,7 @@ TEST_F(HttpClientTest, HttpsVerifiesTheServerUnlessTold) {
   NginxServer selfSigned(NginxOptions::Tls(Certs->SelfSignedCert(), Certs->SelfSignedKey()));
   auto untrusted = Request(selfSigned.HttpsUrl("/index.html"));
   EXPECT_THAT(ErrorOf(untrusted), HasSubstr("SSL certificate problem: self-signed certificate"));
-  untrusted.VerifyTls = false;
+  untrusted.TlsTransport->VerifyPeer = false;
   EXPECT_EQ(HttpRequest(untrusted).StatusLine, "HTTP/1.1 200 OK");
 }
 
@@ -205,13 +205,13 @@ TEST_F(HttpClientTest, HttpsChecksTheHostName) {
   NginxServer otherName(NginxOptions::Tls(Certs->WrongNameCert(), Certs->WrongNameKey()));
   auto request = Request(otherName.HttpsUrl("/index.html"));
   EXPECT_THAT(ErrorOf(request), HasSubstr("no alternative certificate subject name matches target host name '127.0.0.1'"));
-  request.VerifyTls = false;
+  request.TlsTransport->VerifyPeer = false;
   EXPECT_EQ(HttpRequest(request).StatusLine, "HTTP/1.1 200 OK");
 }
 
 TEST_F(HttpClientTest, WithoutTlsAnHttpsUrlIsRefused) {
   auto request = Request(Nginx->HttpsUrl("/"));
-  request.AllowTls = false;
+  request.TlsTransport.reset();
   EXPECT_EQ(ErrorOf(request),
             "https URL refused: this check has no TLS (use an HTTPS item for https addresses)");
 }

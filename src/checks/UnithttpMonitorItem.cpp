@@ -1,0 +1,132 @@
+#include "checks/UnithttpMonitorItem.h"
+
+#include <stdexcept>
+
+namespace {
+
+// Time-outs below one second (a hand-edited 0 or -1) would mean "wait for
+// ever" to some clients; they get the default instead, so no check hangs.
+std::chrono::milliseconds Seconds(std::int32_t seconds) {
+  return std::chrono::milliseconds(seconds > 0 ? std::int64_t{seconds} * 1000 : 10000);
+}
+
+THttpProxyKind SocksKind(std::uint8_t version) {
+  switch (version) {
+    case 1: return THttpProxyKind::Socks4;
+    case 2: return THttpProxyKind::Socks4A;
+    default: return THttpProxyKind::Socks5;
+  }
+}
+
+}  // namespace
+
+ThttpMonitorItem::ThttpMonitorItem() { ServiceType = 0; }
+
+void ThttpMonitorItem::PrepareClient() {
+  HttpClient = std::make_unique<THttpRequest>();
+  HttpClient->TlsTransport.reset();  // the HTTP kind speaks plain HTTP only
+  HttpClient->FollowRedirects = HandleRedirects;
+  HttpClient->ConnectTimeout = Seconds(ConnectTimeout);
+  HttpClient->ReadTimeout = Seconds(ReadTimeout);
+  HttpClient->UserAgent = UserAgent;
+  if (AuthRequire) {
+    HttpClient->BasicAuth = true;
+    HttpClient->AuthUser = AuthUser;
+    HttpClient->AuthPass = AuthPass;
+  }
+}
+
+void ThttpMonitorItem::ReleaseClient() { HttpClient.reset(); }
+
+void ThttpMonitorItem::SetUpProxy() {
+  TbaseMonitorItem::SetUpProxy();
+  if (!HttpClient) return;
+  if (SocksInfo) {
+    // The SOCKS proxy carries the connection; TLS, when attached, runs
+    // inside it end to end.
+    HttpClient->Proxy = {SocksKind(SocksInfo->Version), SocksInfo->Host, SocksInfo->Port,
+                         SocksInfo->Username, SocksInfo->Password};
+  } else if (Proxy.ProxyType == 4) {
+    HttpClient->Proxy = {THttpProxyKind::Http, Proxy.ProxyServer, Proxy.ProxyPort, Proxy.ProxyUser,
+                         Proxy.ProxyPass};
+  }
+}
+
+THttpMethod ThttpMonitorItem::EffectiveMethod() const {
+  // Unknown values check as HEAD. The setting itself is left as loaded: the
+  // monitor thread never writes settings.
+  switch (Method) {
+    case MethodGet: return THttpMethod::Get;
+    case MethodPost: return THttpMethod::Post;
+    default: return THttpMethod::Head;
+  }
+}
+
+void ThttpMonitorItem::TestKeywords(const THttpResponse& response, THttpMethod method) const {
+  // A HEAD answer has no body: its keyword tests look at the status line.
+  const std::string& answer = method == THttpMethod::Head ? response.StatusLine : response.Body;
+  if (ShouldContain && (Keyword.empty() || answer.find(Keyword) == std::string::npos))
+    throw std::runtime_error(response.BodyCut ? KeywordNotFoundInCutAnswer : KeywordNotFound);
+  if (ShouldNotContain && !NotKeyword.empty() && answer.find(NotKeyword) != std::string::npos)
+    throw std::runtime_error(NotKeywordFound);
+}
+
+void ThttpMonitorItem::CheckService() {
+  try {
+    if (!HttpClient) throw std::logic_error("HTTP check run without a prepared client");
+    const THttpMethod method = EffectiveMethod();
+    HttpClient->Method = method;
+    HttpClient->Url = Host;
+    if (method == THttpMethod::Post) HttpClient->PostData = PostData;
+    const THttpResponse response = HttpRequest(*HttpClient);
+    CurrentResult.Status = 0;
+    CurrentResult.Description = response.StatusLine;
+    TestKeywords(response, method);
+  } catch (const std::exception& e) {
+    CurrentResult.Status = 1;
+    CurrentResult.Description = e.what();
+  } catch (...) {
+    CurrentResult.Status = 1;
+    CurrentResult.Description = "HTTP check failed with an unknown error";
+  }
+}
+
+void ThttpMonitorItem::SaveToIni(TCustomIniFile& ini) {
+  TbaseMonitorItem::SaveToIni(ini);
+  const std::string& s = Name;
+  ini.WriteInteger(s, "http_Method", Method);
+  ini.WriteBool(s, "http_HandleRedirects", HandleRedirects);
+  ini.WriteString(s, "http_UserAgent", UserAgent);
+  ini.WriteInteger(s, "http_ConnectTimeout", ConnectTimeout);
+  ini.WriteInteger(s, "http_ReadTimeout", ReadTimeout);
+  ini.WriteBool(s, "http_AuthRequire", AuthRequire);
+  ini.WriteString(s, "http_AuthUser", AuthUser);
+  ini.WriteString(s, "http_AuthPass", AuthPass);
+  ini.WriteBool(s, "http_ShouldContain", ShouldContain);
+  ini.WriteString(s, "http_Keyword", Keyword);
+  ini.WriteBool(s, "http_ShouldNotContain", ShouldNotContain);
+  ini.WriteString(s, "http_NotKeyword", NotKeyword);
+  ini.WriteString(s, "http_PostData", PostData);
+  ini.WriteBool(s, "http_IgnoreCertErrors", IgnoreCertErrors);
+  ini.UpdateFile();
+}
+
+void ThttpMonitorItem::LoadFromIni(TCustomIniFile& ini) {
+  TbaseMonitorItem::LoadFromIni(ini);
+  const std::string& s = Name;
+  // The stored integer is kept in 8 bits, as the field always was.
+  Method = static_cast<std::uint8_t>(ini.ReadInteger(s, "http_Method", 0));
+  HandleRedirects = ini.ReadBool(s, "http_HandleRedirects", true);
+  UserAgent = ini.ReadString(s, "http_UserAgent", "Korvane");
+  ConnectTimeout = ini.ReadInteger(s, "http_ConnectTimeout", 10);
+  ReadTimeout = ini.ReadInteger(s, "http_ReadTimeout", 10);
+  AuthRequire = ini.ReadBool(s, "http_AuthRequire", false);
+  AuthUser = ini.ReadString(s, "http_AuthUser", "");
+  AuthPass = ini.ReadString(s, "http_AuthPass", "");
+  ShouldContain = ini.ReadBool(s, "http_ShouldContain", false);
+  Keyword = ini.ReadString(s, "http_Keyword", "");
+  ShouldNotContain = ini.ReadBool(s, "http_ShouldNotContain", false);
+  NotKeyword = ini.ReadString(s, "http_NotKeyword", "");
+  PostData = ini.ReadString(s, "http_PostData", "");
+  IgnoreCertErrors = ini.ReadBool(s, "http_IgnoreCertErrors", false);
+}

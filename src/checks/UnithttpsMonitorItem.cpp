@@ -1,0 +1,15 @@
+#include "checks/UnithttpsMonitorItem.h"
+
+ThttpsMonitorItem::ThttpsMonitorItem() { ServiceType = 1; }
+
+void ThttpsMonitorItem::PrepareClient() {
+  ThttpMonitorItem::PrepareClient();
+  THttpTls tls;
+  tls.VerifyPeer = !IgnoreCertErrors;
+  HttpClient->TlsTransport = tls;
+}
+
+void ThttpsMonitorItem::ReleaseClient() {
+  if (HttpClient) HttpClient->TlsTransport.reset();
+  ThttpMonitorItem::ReleaseClient();
+}
