@@ -1,0 +1,117 @@
+// ostravue --headless and --check as scripts use them: the check lines on
+// stdout, the end within two seconds of SIGTERM, one program per data
+// folder, and the exit codes of --check.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <memory>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "support/ChildProcess.h"
+
+using namespace std::chrono_literals;
+using testsupport::ChildProcess;
+using testsupport::RunCommand;
+using testsupport::TempDir;
+using testsupport::WriteTextFile;
+
+namespace {
+
+class EngineModes : public testing::Test {
+ protected:
+  void SetUp() override {
+    ClosedPort = testsupport::FreeTcpPort();
+    // The first run creates the data folder.
+    ASSERT_EQ(Check("nothing").ExitCode, 2);
+  }
+  void WriteItems(const std::string& text) const {
+    WriteTextFile(Root / "Ostravue/MonitorItems.txt", text);
+  }
+  testsupport::CommandResult Check(const std::string& name) const {
+    return RunCommand({OSTRAVUE_BINARY, "--data-dir", Root.Path(), "--check", name});
+  }
+  std::unique_ptr<ChildProcess> Headless() const {
+    return std::make_unique<ChildProcess>(
+        std::vector<std::string>{OSTRAVUE_BINARY, "--data-dir", Root.Path(), "--headless"});
+  }
+  std::string DeadUrl() const { return "http://127.0.0.1:" + std::to_string(ClosedPort) + "/"; }
+
+  TempDir Root{"ostravue-engine-modes"};
+  int ClosedPort = 0;
+};
+
+const std::regex DeadLine(
+    R"(dead -- Error -- \d{4}-\d\d-\d\d \d\d:\d\d:\d\d -- \d+ -- [^\r\n]+)");
+
+TEST_F(EngineModes, HeadlessPrintsChecksAndEndsWithinTwoSecondsOfSigterm) {
+  WriteItems("[dead]\r\nServiceType=0\r\nHost=" + DeadUrl() +
+             "\r\nRunOnStartUp=1\r\nInterval=1\r\n[later]\r\nServiceType=0\r\nHost=" + DeadUrl() +
+             "\r\n[odd]\r\nServiceType=42\r\n");
+  auto program = Headless();
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (program->Output().find("dead -- ") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(50ms);
+
+  // A second program on the same folder is refused while the first runs.
+  const auto second = RunCommand({OSTRAVUE_BINARY, "--data-dir", Root.Path(), "--headless"});
+  EXPECT_EQ(second.ExitCode, 2);
+  EXPECT_EQ(second.Output, "Another Ostravue is already running on " + Root.Path() + "/Ostravue\n");
+
+  program->Signal(SIGTERM);
+  const auto exitCode = program->Wait(2s);
+  ASSERT_TRUE(exitCode.has_value()) << "still running 2 s after SIGTERM";
+  EXPECT_EQ(*exitCode, 0);
+  const std::string output = program->Output();
+  std::smatch m;
+  EXPECT_TRUE(std::regex_search(output, m, DeadLine)) << output;
+  EXPECT_EQ(output.find("later -- "), std::string::npos) << output;
+  EXPECT_NE(output.find("Skipping item \"odd\": unknown ServiceType 42\n"), std::string::npos);
+}
+
+TEST_F(EngineModes, SigintEndsHeadlessToo) {
+  auto program = Headless();
+  std::this_thread::sleep_for(300ms);
+  program->Signal(SIGINT);
+  const auto exitCode = program->Wait(2s);
+  ASSERT_TRUE(exitCode.has_value());
+  EXPECT_EQ(*exitCode, 0);
+}
+
+TEST_F(EngineModes, CheckReportsErrorWithExitOneAndWritesNoLog) {
+  WriteItems("[Dead]\r\nServiceType=0\r\nHost=" + DeadUrl() +
+             "\r\nIsBlockOut=1\r\nBlockOutStart=0\r\nBlockOutEnd=0.99998\r\n");
+  const auto result = Check("DEAD");  // letters without regard to case
+  EXPECT_EQ(result.ExitCode, 1) << result.Output;
+  EXPECT_TRUE(std::regex_match(
+      result.Output,
+      std::regex(R"(Error -- \d{4}-\d\d-\d\d \d\d:\d\d:\d\d -- \d+ -- [^\r\n]+\n)")))
+      << result.Output;
+  EXPECT_EQ(testsupport::ReadTextFile(Root / "Ostravue/logs/Dead.txt"), "");
+}
+
+TEST_F(EngineModes, CheckReportsOkWithExitZero) {
+  const int port = testsupport::FreeTcpPort();
+  ChildProcess server({"/usr/bin/python3", "-m", "http.server", "--bind", "127.0.0.1",
+                       std::to_string(port), "--directory", Root.Path()});
+  ASSERT_TRUE(testsupport::WaitForTcpPort("127.0.0.1", port));
+  WriteItems("[web]\r\nServiceType=0\r\nHost=http://127.0.0.1:" + std::to_string(port) + "/\r\n");
+  const auto result = Check("web");
+  EXPECT_EQ(result.ExitCode, 0) << result.Output;
+  EXPECT_TRUE(std::regex_match(result.Output,
+                               std::regex(R"(OK -- \S+ \S+ -- \d+ -- HTTP/1\.\d 200 OK\n)")))
+      << result.Output;
+}
+
+TEST_F(EngineModes, CheckOfUnknownNameExitsTwo) {
+  WriteItems("[web]\r\nServiceType=0\r\nHost=" + DeadUrl() + "\r\n");
+  const auto result = Check("webb");
+  EXPECT_EQ(result.ExitCode, 2);
+  EXPECT_EQ(result.Output, "No monitoring item named webb\n");
+}
+
+}  // namespace
