@@ -65,7 +65,7 @@ void ScriptedLineServer::Run() {
 
 bool ScriptedLineServer::Send(int client, const std::string& entry) {
   if (entry == Hangup) return false;
-  if (entry == Silent) return true;
+  if (entry == Silent || entry == NoReply) return true;
   const std::string data = entry + "\r\n";
   return send(client, data.data(), data.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(data.size());
 }

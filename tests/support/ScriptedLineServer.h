@@ -25,6 +25,8 @@ class ScriptedLineServer {
   static inline const std::string Silent = "<silent>";
   // Closes the connection at once.
   static inline const std::string Hangup = "<hangup>";
+  // Takes the line without answering it (the lines of a DATA body).
+  static inline const std::string NoReply = "<noreply>";
 
   explicit ScriptedLineServer(std::vector<std::string> script);
   ~ScriptedLineServer();
