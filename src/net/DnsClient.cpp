@@ -77,7 +77,7 @@ DnsAnswer DnsClient::Resolve(const std::string& name, DnsType type) {
   }
   std::vector<std::uint8_t> buffer(kDnsMaxAnswer);
   for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return {};  // silence: no records, no error
     pollfd p{socket.Fd(), POLLIN, 0};
     int ready = ::poll(&p, 1, static_cast<int>(left.count()));
