@@ -1,0 +1,34 @@
+#include "guard/GuardReaction.h"
+
+#include "guard/UnitLocalChecker.h"
+
+TConnectionStateView ConnectionStateView(std::uint8_t state) {
+  switch (state) {
+    case TLocalNetChecker::NetStateChecking:
+      return {"Initializing internet connection check", TConnectionIcon::Unknown};
+    case TLocalNetChecker::NetStateNotSetUp:
+      return {"Did not setup internet connection check", TConnectionIcon::Unknown};
+    case TLocalNetChecker::NetStateDown:
+      return {"Internet connection error", TConnectionIcon::Offline};
+    case TLocalNetChecker::NetStateUp:
+      return {"Internet connection OK", TConnectionIcon::Online};
+    default:
+      return {};
+  }
+}
+
+TConnectionStateView ConnectionStateChanged(std::uint8_t state, TMonitorItems& items,
+                                            const TCustomIniFile& options) {
+  TConnectionStateView view = ConnectionStateView(state);
+  if (state != TLocalNetChecker::NetStateDown && state != TLocalNetChecker::NetStateUp) {
+    return view;
+  }
+  if (!options.ReadBool("LocalNet", "Stop", false)) return view;
+  if (state == TLocalNetChecker::NetStateDown) {
+    items.PauseAll();
+    view.Text = "Internet connection error, all monitoring paused";
+  } else {
+    items.ResumeAll();
+  }
+  return view;
+}

@@ -1,0 +1,39 @@
+#include "guard/HeadlessGuard.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "config/UnitPublicFunctions.h"
+#include "guard/GuardReaction.h"
+#include "guard/UnitLocalChecker.h"
+
+namespace {
+
+struct THeadlessGuard {
+  std::unique_ptr<TLocalNetChecker> Guard;
+  std::string LastText;
+};
+
+void Start(THeadlessGuard& self, THeadlessContext& context) {
+  self.Guard = std::make_unique<TLocalNetChecker>();
+  self.Guard->OnNetStateChange = [&self, &context](std::uint8_t state) {
+    const TConnectionStateView view = OptionsIni
+                                          ? ConnectionStateChanged(state, context.Items, *OptionsIni)
+                                          : ConnectionStateView(state);
+    if (view.Text == self.LastText) return;
+    self.LastText = view.Text;
+    std::fprintf(context.Out, "%s\n", view.Text.c_str());
+    std::fflush(context.Out);
+  };
+  // The owner reports the starting state (0 or 1) itself.
+  self.Guard->OnNetStateChange(self.Guard->NetState());
+}
+
+}  // namespace
+
+THeadlessExtra ConnectionGuardExtra() {
+  auto self = std::make_shared<THeadlessGuard>();
+  return THeadlessExtra{[self](THeadlessContext& context) { Start(*self, context); },
+                        [self] { self->Guard.reset(); }};
+}

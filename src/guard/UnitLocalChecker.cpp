@@ -1,0 +1,101 @@
+#include "guard/UnitLocalChecker.h"
+
+#include <cctype>
+#include <string_view>
+
+#include "checks/UnithttpsMonitorItem.h"
+#include "config/UnitPublicFunctions.h"
+
+namespace {
+
+bool IsHttpsAddress(std::string_view address) {
+  constexpr std::string_view scheme = "https://";
+  if (address.size() < scheme.size()) return false;
+  for (std::size_t i = 0; i < scheme.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(address[i])) != scheme[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TLocalNetChecker::TLocalNetChecker() : TLocalNetChecker(LoadLocalNetSetting(), ReferenceTimeout) {}
+
+TLocalNetChecker::TLocalNetChecker(const TCustomIniFile& options, std::int32_t timeoutSeconds)
+    : TLocalNetChecker(LoadLocalNetSetting(options), timeoutSeconds) {}
+
+TLocalNetChecker::TLocalNetChecker(const TLocalNetSetting& setting, std::int32_t timeoutSeconds)
+    : FLink(std::make_shared<TLink>(TLink{this})) {
+  // The HTTP kind refuses https:// addresses, which would read as a lost
+  // connection for ever; such an address gets the HTTPS kind.
+  FNetItem1 = CreateNetItem(setting.No1);
+  FNetItem2 = CreateNetItem(setting.No2);
+  FNetResult1 = 0;
+  FNetResult2 = 0;
+  if (setting.No1.empty() && setting.No2.empty()) {
+    FNetState = NetStateNotSetUp;
+  } else {
+    FNetState = NetStateChecking;
+    if (!setting.No1.empty()) {
+      SetUpNetItem(*FNetItem1, "LocalNet1", setting.No1, setting.Interval, timeoutSeconds);
+    }
+    if (!setting.No2.empty()) {
+      SetUpNetItem(*FNetItem2, "LocalNet2", setting.No2, setting.Interval, timeoutSeconds);
+    }
+  }
+  DoNetStateChange();
+}
+
+TLocalNetChecker::~TLocalNetChecker() {
+  // No report while ending, and none from a check that is still running.
+  FLink->Guard = nullptr;
+  FLink.reset();
+  FNetItem1->Stop();
+  FNetItem2->Stop();
+}
+
+std::shared_ptr<ThttpMonitorItem> TLocalNetChecker::CreateNetItem(const std::string& address) {
+  if (IsHttpsAddress(address)) return std::make_shared<ThttpsMonitorItem>();
+  return std::make_shared<ThttpMonitorItem>();
+}
+
+void TLocalNetChecker::SetUpNetItem(ThttpMonitorItem& item, const std::string& name,
+                                    const std::string& address, std::int32_t interval,
+                                    std::int32_t timeoutSeconds) {
+  std::weak_ptr<TLink> link = FLink;
+  item.OnMonitored = [link](TbaseMonitorItem& sender) {
+    const auto alive = link.lock();
+    if (alive && alive->Guard != nullptr) alive->Guard->NetItemMonitored(sender);
+  };
+  item.Name = name;
+  item.Host = address;
+  item.Interval = interval;
+  item.ThroughProxy = true;
+  item.RunOnStartUp = false;
+  item.IsBlockOut = false;
+  item.FailedTimes = 999;
+  item.ResetReminder = false;
+  item.MailAlert = false;
+  item.ShowBaloonInfo = false;
+  item.PlaySound = false;
+  item.RunProgram = false;
+  item.MailAlertR = false;
+  item.ShowBaloonInfoR = false;
+  item.PlaySoundR = false;
+  item.RunProgramR = false;
+  item.ConnectTimeout = timeoutSeconds;
+  item.ReadTimeout = timeoutSeconds;
+  item.Start();
+}
+
+void TLocalNetChecker::NetItemMonitored(TbaseMonitorItem& sender) {
+  const std::uint8_t status = sender.Snapshot().CurrentResult.Status;
+  if (sender.Name == "LocalNet1") FNetResult1 = status;
+  if (sender.Name == "LocalNet2") FNetResult2 = status;
+  FNetState = (FNetResult1 == 1 && FNetResult2 == 1) ? NetStateDown : NetStateUp;
+  DoNetStateChange();
+}
+
+void TLocalNetChecker::DoNetStateChange() {
+  if (OnNetStateChange) OnNetStateChange(FNetState);
+}
