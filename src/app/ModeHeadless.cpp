@@ -10,6 +10,7 @@
 #include "config/UnitPublicFunctions.h"
 #include "engine/AlertDispatcher.h"
 #include "engine/HeadlessEngine.h"
+#include "guard/HeadlessGuard.h"
 #include "platform/DataFolderLock.h"
 
 namespace {
@@ -18,6 +19,7 @@ namespace {
 // the regular report mail).
 std::vector<THeadlessExtra> HeadlessExtras() {
   std::vector<THeadlessExtra> extras;
+  extras.push_back(ConnectionGuardExtra());
   return extras;
 }
 
