@@ -1,23 +1,52 @@
 #include "history/RangeStatistics.h"
 
+#include "history/LogReader.h"
+
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 bool CollectRange(const std::vector<TstatusInfo>& records, TDateTime start, TDateTime end,
                   TbaseMonitorItem& scratch, const std::function<bool()>& beforeEach) {
-  bool first = true;
+  TRangeCollector collector(start, end, scratch);
   for (const TstatusInfo& record : records) {
     if (beforeEach && !beforeEach()) return false;
-    if (record.CheckTime < start || record.CheckTime > end) continue;
-    if (first) {
-      scratch.SetStartTime(record.CheckTime);
-      first = false;
-    }
-    scratch.AddHistoryResult(record);
+    collector.Add(record);
   }
   return true;
+}
+
+TLogRange CollectLogRange(const std::string& path, std::optional<TDateTime> from,
+                          std::optional<TDateTime> to) {
+  constexpr double Infinity = std::numeric_limits<double>::infinity();
+  TLogRange range;
+  range.Scratch = std::make_unique<THistoryScratchItem>();
+  // Open bounds keep what the first and last record's times would keep,
+  // unless a record lies before the first or after the last one.
+  TRangeCollector collector(from.value_or(-Infinity), to.value_or(Infinity), *range.Scratch);
+  bool any = false;
+  TDateTime first = 0;
+  TDateTime last = 0;
+  TDateTime earliest = Infinity;
+  TDateTime latest = -Infinity;
+  range.SkippedLines = ReadLogFile(path, [&](const TstatusInfo& record) {
+    if (!any) first = record.CheckTime;
+    any = true;
+    last = record.CheckTime;
+    earliest = std::min(earliest, record.CheckTime);
+    latest = std::max(latest, record.CheckTime);
+    collector.Add(record);
+  });
+  range.Start = from.value_or(first);
+  range.End = to.value_or(last);
+  if ((!from && earliest < first) || (!to && latest > last)) {
+    range.Scratch = std::make_unique<THistoryScratchItem>();
+    TRangeCollector exact(range.Start, range.End, *range.Scratch);
+    range.SkippedLines = ReadLogFile(path, [&](const TstatusInfo& record) { exact.Add(record); });
+  }
+  return range;
 }
 
 std::string FormatElapsedTime(TDateTime elapsed) {

@@ -5,6 +5,9 @@
 
 #include <cstddef>
 #include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,27 @@ class THistoryScratchItem final : public TbaseMonitorItem {
   void ReleaseClient() override {}
 };
 
+// Replays records one at a time into a scratch item: those whose check time
+// lies in [start, end] (both ends included) are kept; the first kept
+// record's time becomes the start time, then AddHistoryResult for each.
+class TRangeCollector {
+ public:
+  TRangeCollector(TDateTime start, TDateTime end, TbaseMonitorItem& scratch)
+      : Start(start), End(end), Scratch(scratch) {}
+  void Add(const TstatusInfo& record) {
+    if (record.CheckTime < Start || record.CheckTime > End) return;
+    if (!Started) Scratch.SetStartTime(record.CheckTime);
+    Started = true;
+    Scratch.AddHistoryResult(record);
+  }
+
+ private:
+  TDateTime Start;
+  TDateTime End;
+  TbaseMonitorItem& Scratch;
+  bool Started = false;
+};
+
 // Replays every record whose check time lies in [start, end] (both ends
 // included), in order, into `scratch`: the first kept record's time becomes
 // the start time, then AddHistoryResult for each kept record.
@@ -28,6 +52,20 @@ class THistoryScratchItem final : public TbaseMonitorItem {
 // CollectRange returns false.
 bool CollectRange(const std::vector<TstatusInfo>& records, TDateTime start, TDateTime end,
                   TbaseMonitorItem& scratch, const std::function<bool()>& beforeEach = {});
+
+// The range of a log file collected without holding the file's records: a
+// bound that is not given is the first (or last) record's time, as the
+// history window's pickers start out. Normally one pass over the file; a log
+// whose records are out of time order (a clock set back) takes a second.
+struct TLogRange {
+  TDateTime Start = 0;  // 0 for a log without records and no bound given
+  TDateTime End = 0;
+  std::size_t SkippedLines = 0;
+  std::unique_ptr<THistoryScratchItem> Scratch;  // the range's records and statistics
+};
+// Errors as ReadLogFile (history/LogReader.h).
+TLogRange CollectLogRange(const std::string& path, std::optional<TDateTime> from,
+                          std::optional<TDateTime> to);
 
 // The value texts of the statistics, shared by the report and the status
 // panel.

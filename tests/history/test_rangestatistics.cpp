@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "history/RangeStatistics.h"
+#include "support/ChildProcess.h"
 
 namespace {
 
@@ -67,6 +68,61 @@ TEST_F(CollectRangeTest, StopsWhenAskedBeforeARecord) {
   EXPECT_FALSE(finished);
   EXPECT_EQ(calls, 3);
   EXPECT_EQ(Scratch.Statistics.CheckCount, 2u);
+}
+
+class CollectLogRangeTest : public ::testing::Test {
+ protected:
+  std::string Log(const std::string& text) {
+    testsupport::WriteTextFile(Dir / "log.txt", text);
+    return Dir / "log.txt";
+  }
+  testsupport::TempDir Dir{"ostravue-range"};
+};
+
+TEST_F(CollectLogRangeTest, MissingBoundsRunFromTheFirstToTheLastRecord) {
+  const std::string path = Log(
+      "OK -- 2026-12-13 10:00:00 -- 120 -- a\r\n"
+      "damaged\r\n"
+      "Error -- 2026-12-13 10:30:00 -- 80 -- b\r\n"
+      "OK -- 2026-12-13 11:00:00 -- 100 -- c\r\n");
+  const TLogRange range = CollectLogRange(path, std::nullopt, std::nullopt);
+  EXPECT_EQ(range.Start, At("2026-12-13 10:00:00"));
+  EXPECT_EQ(range.End, At("2026-12-13 11:00:00"));
+  EXPECT_EQ(range.SkippedLines, 1u);
+  EXPECT_EQ(range.Scratch->Statistics.CheckCount, 3u);
+  EXPECT_EQ(range.Scratch->Statistics.FailureCount, 1u);
+
+  const TLogRange bounded = CollectLogRange(path, At("2026-12-13 10:30:00"), At("2026-12-13 11:00:00"));
+  EXPECT_EQ(bounded.Start, At("2026-12-13 10:30:00"));
+  EXPECT_EQ(bounded.Scratch->Statistics.CheckCount, 2u);
+  EXPECT_EQ(bounded.Scratch->Statistics.StartTime, At("2026-12-13 10:30:00"));
+}
+
+TEST_F(CollectLogRangeTest, RecordsOutsideTheFirstAndLastTimesStayOut) {
+  // The clock was set back after the first check and forward before the
+  // last but one: only 10:00, 10:30 and 11:00 lie between first and last.
+  const std::string path = Log(
+      "OK -- 2026-12-13 10:00:00 -- 1 -- first\r\n"
+      "OK -- 2026-12-13 09:00:00 -- 2 -- before the first\r\n"
+      "OK -- 2026-12-13 10:30:00 -- 3 -- inside\r\n"
+      "OK -- 2026-12-13 12:00:00 -- 4 -- after the last\r\n"
+      "OK -- 2026-12-13 11:00:00 -- 5 -- last\r\n");
+  const TLogRange range = CollectLogRange(path, std::nullopt, std::nullopt);
+  EXPECT_EQ(range.Start, At("2026-12-13 10:00:00"));
+  EXPECT_EQ(range.End, At("2026-12-13 11:00:00"));
+  ASSERT_EQ(range.Scratch->Results.size(), 3u);
+  EXPECT_EQ(range.Scratch->Results[1].Description, "inside");
+  EXPECT_EQ(range.Scratch->Statistics.MaxTimeTaken, 5u);
+
+  const TLogRange fromOnly = CollectLogRange(path, At("2026-12-13 09:00:00"), std::nullopt);
+  EXPECT_EQ(fromOnly.Scratch->Statistics.CheckCount, 4u);
+}
+
+TEST_F(CollectLogRangeTest, LogWithoutRecordsGivesAnEmptyRange) {
+  const TLogRange range = CollectLogRange(Log(""), std::nullopt, std::nullopt);
+  EXPECT_EQ(range.Start, 0);
+  EXPECT_EQ(range.End, 0);
+  EXPECT_EQ(range.Scratch->Statistics.CheckCount, 0u);
 }
 
 TEST(StatisticTexts, FormatLikeTheStatusPanel) {
