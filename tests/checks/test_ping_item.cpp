@@ -1,0 +1,148 @@
+// The PING item: its result line, its setting in the items file, and real
+// pings of 127.0.0.1 (a silent loopback is made in a namespace of its own).
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "checks/RegisterChecks.h"
+#include "checks/UnitPingMonitorItem.h"
+#include "engine/UnitMonitorItems.h"
+#include "support/ChildProcess.h"
+#include "support/OwnNetns.h"
+#include "support/TempDataFolder.h"
+
+namespace {
+
+using testing::MatchesRegex;
+
+void RunOneCheck(TbaseMonitorItem& item) {
+  item.PrepareClient();
+  if (item.ThroughProxy) item.SetUpProxy();
+  item.CheckService();
+  item.ReleaseClient();
+  if (item.ThroughProxy) item.TearDownProxy();
+}
+
+TEST(PingLine, HasTheFormOfAPingTool) {
+  struct Case {
+    int Ms;
+    const char* Expected;
+  };
+  const Case cases[] = {
+      {0, "72 bytes from 192.0.2.1: icmp_seq=3489 ttl=64 time<1 ms"},
+      {1, "72 bytes from 192.0.2.1: icmp_seq=3489 ttl=64 time=1 ms"},
+      {24, "72 bytes from 192.0.2.1: icmp_seq=3489 ttl=64 time=24 ms"},
+  };
+  for (const auto& c : cases) {
+    net::PingReply reply;
+    reply.BytesReceived = 72;
+    reply.FromAddress = "192.0.2.1";
+    reply.Sequence = 3489;
+    reply.Ttl = 64;
+    reply.RoundTripMs = c.Ms;
+    EXPECT_EQ(FormatPingLine(reply), c.Expected);
+  }
+}
+
+TEST(PingItem, IsKindFiveInTheFactory) {
+  RegisterAllChecks();
+  auto item = CreateMonitorItem(5);
+  ASSERT_NE(std::dynamic_pointer_cast<TPingMonitorItem>(item), nullptr);
+  EXPECT_EQ(item->ServiceType, 5);
+}
+
+TEST(PingItem, ReceiveTimeoutInTheItemsFile) {
+  testsupport::TempDir dir;
+  TMultiLineMemIniFile ini(dir / "MonitorItems.txt");
+  ini.WriteInteger("gateway", "ServiceType", 5);
+  TPingMonitorItem loaded;
+  loaded.Name = "gateway";
+  loaded.LoadFromIni(ini);
+  EXPECT_EQ(loaded.ReceiveTimeout, 5) << "default when the key is missing";
+
+  loaded.ReceiveTimeout = 2;
+  loaded.SaveToIni(ini);
+  std::vector<std::string> keys;
+  ini.ReadSection("gateway", keys);
+  ASSERT_FALSE(keys.empty());
+  EXPECT_EQ(keys.back(), "ping_ReceiveTimeout") << "after the common keys";
+  TMultiLineMemIniFile reread(dir / "MonitorItems.txt");
+  TPingMonitorItem again;
+  again.Name = "gateway";
+  again.LoadFromIni(reread);
+  EXPECT_EQ(again.ReceiveTimeout, 2);
+}
+
+TEST(PingItem, PingsLoopback) {
+  TPingMonitorItem item;
+  item.Host = "127.0.0.1";
+  item.ReceiveTimeout = 5;
+  RunOneCheck(item);
+  EXPECT_EQ(item.CurrentResult.Status, 0);
+  EXPECT_THAT(item.CurrentResult.Description,
+              MatchesRegex("72 bytes from 127\\.0\\.0\\.1: icmp_seq=3489 ttl=64 time(<1|=[0-9]+) ms"));
+}
+
+TEST(PingItem, ThroughProxyChangesNothing) {
+  TempDataFolder data;
+  data.WriteFile("TamrelOptions.txt",
+                 "[Proxy]\r\nProxyType=3\r\nProxyServer=127.0.0.1\r\nProxyPort=1\r\n");
+  data.Reopen();
+  TPingMonitorItem item;
+  item.Host = "127.0.0.1";
+  item.ReceiveTimeout = 5;
+  item.ThroughProxy = true;
+  RunOneCheck(item);
+  EXPECT_EQ(item.CurrentResult.Status, 0) << item.CurrentResult.Description;
+  EXPECT_THAT(item.CurrentResult.Description, testing::StartsWith("72 bytes from 127.0.0.1"));
+}
+
+// The tests below run only inside RunTestsInOwnNetns.
+
+TEST(PingItemInOwnNetns, SilenceIsPingFailed) {
+  if (!testsupport::InOwnNetns()) GTEST_SKIP() << "runs inside PingItem.OwnNetns";
+  std::ofstream("/proc/sys/net/ipv4/icmp_echo_ignore_all") << "1";
+  for (auto choice : {net::IcmpSocketChoice::RawOnly, net::IcmpSocketChoice::DatagramOnly}) {
+    TPingMonitorItem item;
+    item.Host = "127.0.0.1";
+    item.ReceiveTimeout = 1;
+    item.SocketChoice = choice;
+    RunOneCheck(item);
+    EXPECT_EQ(item.CurrentResult.Status, 1);
+    EXPECT_EQ(item.CurrentResult.Description, "PING Failed");
+  }
+  std::ofstream("/proc/sys/net/ipv4/icmp_echo_ignore_all") << "0";
+}
+
+TEST(PingItemInOwnNetns, DatagramSocketGivesTheSameLine) {
+  if (!testsupport::InOwnNetns()) GTEST_SKIP() << "runs inside PingItem.OwnNetns";
+  TPingMonitorItem item;
+  item.Host = "127.0.0.1";
+  item.ReceiveTimeout = 5;
+  item.SocketChoice = net::IcmpSocketChoice::DatagramOnly;
+  RunOneCheck(item);
+  EXPECT_EQ(item.CurrentResult.Status, 0);
+  EXPECT_THAT(item.CurrentResult.Description,
+              MatchesRegex("72 bytes from 127\\.0\\.0\\.1: icmp_seq=3489 ttl=64 time(<1|=[0-9]+) ms"));
+}
+
+TEST(PingItemInOwnNetns, UnresolvableHostIsAnError) {
+  if (!testsupport::InOwnNetns()) GTEST_SKIP() << "runs inside PingItem.OwnNetns";
+  TPingMonitorItem item;
+  item.Host = "no-such-host.invalid";
+  item.ReceiveTimeout = 1;
+  RunOneCheck(item);
+  EXPECT_EQ(item.CurrentResult.Status, 1);
+  EXPECT_THAT(item.CurrentResult.Description, testing::HasSubstr("no-such-host.invalid"));
+}
+
+TEST(PingItem, OwnNetns) {
+  auto result = testsupport::RunTestsInOwnNetns("PingItemInOwnNetns.*");
+  EXPECT_EQ(result.ExitCode, 0) << result.Output;
+  EXPECT_THAT(result.Output, testing::HasSubstr("[  PASSED  ] 3 tests"));
+  EXPECT_THAT(result.Output, testing::Not(testing::HasSubstr("SKIPPED")));
+}
+
+}  // namespace
