@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
@@ -30,6 +31,7 @@
 #include "support/FakeMonitorItem.h"
 #include "support/NginxServer.h"
 #include "support/TempDataFolder.h"
+#include "support/TestCertificates.h"
 
 using namespace std::chrono_literals;
 using testsupport::FakeMonitorItem;
@@ -147,8 +149,19 @@ class Reports {
 
 class LocalCheckerTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { Nginx = new testsupport::NginxServer(); }
-  static void TearDownTestSuite() { delete Nginx; }
+  // nginx answers on http and https; its CA is trusted the way an operator
+  // would trust it. Set while no other thread runs.
+  static void SetUpTestSuite() {
+    Certs = new testsupport::TestCertificates();
+    setenv("SSL_CERT_FILE", Certs->CaCert().c_str(), 1);
+    Nginx = new testsupport::NginxServer(
+        testsupport::NginxOptions::Tls(Certs->ServerCert(), Certs->ServerKey()));
+  }
+  static void TearDownTestSuite() {
+    delete Nginx;
+    delete Certs;
+    unsetenv("SSL_CERT_FILE");
+  }
 
   void TearDown() override {
     Window.Run([&] {
@@ -192,6 +205,7 @@ class LocalCheckerTest : public ::testing::Test {
     return item;
   }
 
+  static testsupport::TestCertificates* Certs;
   static testsupport::NginxServer* Nginx;
   TempDataFolder Data;
   WindowLoop Window;
@@ -200,6 +214,7 @@ class LocalCheckerTest : public ::testing::Test {
   Reports Heard;
 };
 
+testsupport::TestCertificates* LocalCheckerTest::Certs = nullptr;
 testsupport::NginxServer* LocalCheckerTest::Nginx = nullptr;
 
 TEST_F(LocalCheckerTest, WithoutAddressesNothingRunsAndNothingIsPaused) {
@@ -273,6 +288,21 @@ TEST_F(LocalCheckerTest, OneFailingAndOneWorkingIsUp) {
   ASSERT_TRUE(Heard.WaitForCount(2));
 
   EXPECT_THAT(Heard.GetStates(), Each(TLocalNetChecker::NetStateUp));
+}
+
+TEST_F(LocalCheckerTest, AnHttpsAddressIsCheckedOverHttps) {
+  // The second reference fails, so only a working HTTPS check keeps the
+  // state up (a plain web item refuses https:// addresses).
+  SetOptions(Nginx->HttpsUrl("/"), ClosedPortUrl(), 60);
+
+  StartGuard();
+  ASSERT_TRUE(Heard.WaitForCount(2));
+
+  EXPECT_THAT(Heard.GetStates(), Each(TLocalNetChecker::NetStateUp));
+  EXPECT_NE(std::dynamic_pointer_cast<ThttpsMonitorItem>(Guard->NetItem1()), nullptr);
+  EXPECT_EQ(Guard->NetItem1()->ServiceType, 1);
+  EXPECT_EQ(std::dynamic_pointer_cast<ThttpsMonitorItem>(Guard->NetItem2()), nullptr);
+  EXPECT_THAT(Data.ReadFile("logs/LocalNet1.txt"), ::testing::StartsWith("OK -- "));
 }
 
 TEST_F(LocalCheckerTest, BothFailingPausesRunningItemsAndRecoveryResumesThem) {
