@@ -1,0 +1,21 @@
+#pragma once
+// Figures of a running process from the kernel's own accounting (/proc).
+
+#include <sys/types.h>
+
+#include <cstdint>
+
+namespace bench {
+
+// User + system CPU seconds of a process, all its threads included.
+double ProcessCpuSeconds(pid_t pid);
+// Peak resident set size in KiB (VmHWM), 0 when unknown.
+std::uint64_t PeakRssKiB(pid_t pid);
+// Current resident set size in KiB (VmRSS), 0 when unknown.
+std::uint64_t RssKiB(pid_t pid);
+// User + system CPU seconds of this process's waited-for children.
+double ChildrenCpuSeconds();
+// Seconds on a monotonic clock.
+double MonotonicSeconds();
+
+}  // namespace bench

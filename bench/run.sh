@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Runs the benchmarks and prints their tables.
+#   bench/run.sh [--smoke] [--build DIR]
+# --smoke uses tiny sizes (a few seconds; part of `make test` so the bench
+# cannot rot). The build folder defaults to build/ (RelWithDebInfo, no
+# sanitizers), configured and built here when needed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+smoke=()
+build=build
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --smoke) smoke=(--smoke); shift ;;
+    --build) build=$2; shift 2 ;;
+    *) echo "usage: bench/run.sh [--smoke] [--build DIR]" >&2; exit 2 ;;
+  esac
+done
+
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build "$build" -j "$(nproc)" --target ostravue ostravue_bench
+
+"$build/bench/ostravue_bench" "${smoke[@]}" --binary "$build/src/ostravue"
+
+if [ -x bench/history.sh ] || [ -f bench/history.sh ]; then
+  if [ ${#smoke[@]} -gt 0 ]; then
+    OSTRAVUE="$build/src/ostravue" bash bench/history.sh 2000
+  else
+    OSTRAVUE="$build/src/ostravue" bash bench/history.sh 1000000
+  fi
+fi
