@@ -40,7 +40,7 @@ fuzz-smoke:
 	bash scripts/fuzz-smoke.sh build-fuzz 5
 
 bench-smoke:
-	@if [ -x bench/run.sh ]; then bash bench/run.sh --smoke; else echo "bench-smoke: no benchmarks yet"; fi
+	bash bench/run.sh --smoke --build build-asan
 
 clean:
 	rm -rf build build-asan build-tsan build-fuzz
