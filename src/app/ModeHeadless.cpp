@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "alerts/HeadlessAlerts.h"
 #include "app/Modes.h"
 #include "checks/RegisterChecks.h"
 #include "config/UnitPublicFunctions.h"
@@ -20,13 +21,14 @@ namespace {
 std::vector<THeadlessExtra> HeadlessExtras() {
   std::vector<THeadlessExtra> extras;
   extras.push_back(ConnectionGuardExtra());
+  extras.push_back(RegularMailExtra());
   return extras;
 }
 
 // Start-up settings of the engine that other layers provide.
 void InstallEngineHooks() {
   RegisterAllChecks();
-  // The alert dispatcher of each run: SetAlertDispatcherFactory(...).
+  InstallAlertDispatcher();
 }
 
 }  // namespace
@@ -44,7 +46,9 @@ int RunHeadless(const CommandLine&) {
   options.Items = ItemsIni.get();
   options.Extras = HeadlessExtras();
   const THeadlessResult result = RunHeadlessEngine(options);
-  if (result.ThreadsLeft > 0) {
+  // Mails still in flight use OpenSSL, which static destruction tears down.
+  const int mailsLeft = WaitForMailThreads(std::chrono::seconds(1));
+  if (result.ThreadsLeft > 0 || mailsLeft > 0) {
     // Checks still stuck in a network wait use the stores: end without
     // destroying them under their feet.
     std::fflush(nullptr);

@@ -1,0 +1,27 @@
+#include "alerts/HeadlessAlerts.h"
+
+#include <memory>
+
+#include "alerts/UnitNotification.h"
+#include "alerts/UnitRegularMail.h"
+#include "alerts/UnitSendMailThread.h"
+
+void InstallAlertDispatcher() { InstallNotificator(DefaultAlertServices()); }
+
+THeadlessExtra RegularMailExtra() {
+  auto mail = std::make_shared<std::unique_ptr<TRegularMail>>();
+  THeadlessExtra extra;
+  extra.Start = [mail](THeadlessContext& context) {
+    // The loop outlives the extra (until its Stop), so the timer may use it
+    // without owning it.
+    std::shared_ptr<TWindowThread> loop(&context.Loop, [](TWindowThread*) {});
+    *mail = std::make_unique<TRegularMail>(loop);
+  };
+  extra.Stop = [mail] { mail->reset(); };
+  return extra;
+}
+
+int WaitForMailThreads(std::chrono::milliseconds timeout) {
+  TSendMailThread::WaitUntilIdle(timeout);
+  return TSendMailThread::Running();
+}
