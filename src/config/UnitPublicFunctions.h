@@ -7,6 +7,10 @@
 
 #include "config/UnitMultiLineMemIni.h"
 
+// The application's name: window caption, tray hint, first line of a
+// configuration backup, subject of a mail sent without one.
+inline constexpr const char* ApplicationTitle = "Ostravue";
+
 // ---- Paths -----------------------------------------------------------------
 // The application-data folder: --data-dir DIR, else $OSTRAVUE_DATA_DIR, else
 // $XDG_DATA_HOME, else ~/.local/share; always with a trailing '/'.

@@ -49,8 +49,16 @@ struct SplitValue {
   std::int64_t Units;
 };
 
+// The day numbers of 0001-01-01 and of 9999-12-31 23:59:59: text forms and
+// fields exist only in between, so values from hand-edited files are held
+// there instead of overflowing the calendar arithmetic.
+constexpr double MinDateTime = -693593.0;
+constexpr double MaxDateTime = 2958465.0 + 86399.0 / 86400.0;
+
 SplitValue Split(TDateTime value, std::int64_t unitMs) {
-  if (!std::isfinite(value)) return {0, 0};
+  if (std::isnan(value)) return {0, 0};
+  if (value < MinDateTime) value = MinDateTime;
+  if (value > MaxDateTime) value = MaxDateTime;
   double whole = std::trunc(value);
   const double frac = std::fabs(value - whole);
   const std::int64_t unitsPerDay = static_cast<std::int64_t>(MSecsPerDay) / unitMs;

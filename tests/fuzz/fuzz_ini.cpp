@@ -25,7 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       (void)ini.ReadInteger(section, key, 0);
       (void)ini.ReadBool(section, key, false);
       (void)ini.ReadDateTime(section, key, 0);
-      (void)ini.ReadFloat(section, key, 0);
+      // Stored numbers are shown as times (block-out windows): any value.
+      const double number = ini.ReadFloat(section, key, 0);
+      (void)DateTimeToStr(number);
+      (void)TimeToStr(number);
     }
   }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 
 #include "platform/DateTime.h"
 
@@ -148,6 +149,16 @@ TEST(DateTime, TimeOfDayParser) {
       EXPECT_NEAR(*got, *c.Hours / 24.0, 1e-12);
     }
   }
+}
+
+// Block-out times are stored as plain numbers; whatever a hand-edited file
+// holds must still format without overflowing.
+TEST(DateTime, ValuesOutsideTheCalendarAreHeldAtItsEnds) {
+  EXPECT_EQ(DateTimeToStr(1e300), "9999-12-31 23:59:59");
+  EXPECT_EQ(DateTimeToStr(-1e300), "0001-01-01");
+  EXPECT_EQ(TimeToStr(std::numeric_limits<double>::infinity()), "23:59:59");
+  EXPECT_EQ(DateTimeToStr(std::numeric_limits<double>::quiet_NaN()), "1899-12-30");
+  EXPECT_EQ(DecodeDateTime(1e20).Year, 9999);
 }
 
 TEST(DateTime, DateAndTimeParts) {
