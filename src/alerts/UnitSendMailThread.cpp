@@ -2,8 +2,10 @@
 
 #include <openssl/evp.h>
 
+#include <cctype>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <mutex>
 #include <random>
@@ -248,10 +250,15 @@ TMailStamp NewMailStamp(const TMailConfig& config) {
                            local.tm_mday, kMonths[local.tm_mon], local.tm_year + 1900,
                            local.tm_hour, local.tm_min, local.tm_sec, offset < 0 ? '-' : '+',
                            std::labs(offset) / 60, std::labs(offset) % 60);
-  std::string domain = ParseMailAddress(config.MailAddress).Address;
-  const auto at = domain.rfind('@');
-  domain = at == std::string::npos || at + 1 == domain.size() ? net::LocalHostName()
-                                                               : domain.substr(at + 1);
+  // The sender's domain makes the identifier unique across machines; only
+  // the characters of a host name are kept from it.
+  const std::string address = ParseMailAddress(config.MailAddress).Address;
+  const auto at = address.rfind('@');
+  std::string domain;
+  if (at != std::string::npos)
+    for (char c : address.substr(at + 1))
+      if (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-') domain += c;
+  if (domain.empty()) domain = net::LocalHostName();
   std::random_device random;
   stamp.MessageId = fmt::format("<{:08x}{:08x}.{}@{}>", random(), random(),
                                 static_cast<long long>(now), domain);
