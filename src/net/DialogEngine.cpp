@@ -69,8 +69,7 @@ void DialogEngine::Open() {
   ConnectOptions options;
   options.Host = Settings_.Host;
   options.Port = Settings_.Port;
-  options.ConnectTimeout = Settings_.ConnectTimeout;
-  if (Settings_.Deadline) options.ConnectTimeout = std::min(options.ConnectTimeout, StepTimeout());
+  options.ConnectTimeout = WithinBudget(Settings_.ConnectTimeout);
   options.Socks = Settings_.Socks;
   if (Settings_.ImplicitTls) options.Tls = Settings_.Tls.value_or(TlsOptions{});
   Attach(OpenStream(options));
@@ -87,23 +86,15 @@ TcpStream& DialogEngine::Stream() {
   return *Stream_;
 }
 
-// The per-reply time-out, cut to what is left of the operation's budget.
-Millis DialogEngine::StepTimeout() const {
-  Millis step = Settings_.ReadTimeout;
-  if (Settings_.Deadline) {
-    const auto left = std::chrono::duration_cast<Millis>(*Settings_.Deadline - Clock::now());
-    step = std::clamp(left, Millis(0), step);
-  }
-  return step;
-}
-
-DialogEngine::Clock::time_point DialogEngine::StepDeadline() const {
-  return Clock::now() + StepTimeout();
+Millis DialogEngine::WithinBudget(Millis limit) const {
+  if (!Settings_.Deadline) return limit;
+  const auto left = std::chrono::duration_cast<Millis>(*Settings_.Deadline - Clock::now());
+  return std::clamp(left, Millis(0), limit);
 }
 
 void DialogEngine::SendRaw(std::string_view data) {
   auto& stream = Stream();
-  const Millis timeout = StepTimeout();
+  const Millis timeout = WithinBudget(Settings_.ReadTimeout);
   try {
     stream.Write(data, timeout);
   } catch (const TimeoutError&) {
@@ -120,7 +111,7 @@ void DialogEngine::SendLine(std::string_view line) {
 
 Reply DialogEngine::ReadReply(const ReplyGrammar& grammar) {
   auto& stream = Stream();
-  const Millis timeout = StepTimeout();
+  const Millis timeout = WithinBudget(Settings_.ReadTimeout);
   const auto deadline = Clock::now() + timeout;
   Reply reply;
   try {
@@ -144,8 +135,7 @@ void DialogEngine::UpgradeToTls() {
   auto& stream = Stream();
   if (Reader_->HasBuffered())
     throw NetError(fmt::format("{} sent data before the TLS handshake", stream.PeerName()));
-  Millis timeout = Settings_.ConnectTimeout;
-  if (Settings_.Deadline) timeout = std::min(timeout, StepTimeout());
+  const Millis timeout = WithinBudget(Settings_.ConnectTimeout);
   Reader_.reset();
   auto tls = TlsStream::Handshake(std::move(Stream_), Settings_.Host,
                                   Settings_.Tls.value_or(TlsOptions{}), timeout);

@@ -107,8 +107,8 @@ class DialogEngine {
   std::string PeerName() const;
 
  private:
-  Millis StepTimeout() const;
-  Clock::time_point StepDeadline() const;
+  // `limit`, cut to what is left of the operation's budget.
+  Millis WithinBudget(Millis limit) const;
   TcpStream& Stream();
 
   DialogSettings Settings_;

@@ -54,7 +54,7 @@ std::vector<ResolvedAddress> ResolveHost(const std::string& host, int port, Mill
   auto lookup = std::make_shared<Lookup>();
   std::thread([lookup, host, port, ipv4Only] {
     std::vector<ResolvedAddress> found;
-    const int status = RunGetAddrInfo(host, port, AI_ADDRCONFIG, ipv4Only, found);
+    const int status = RunGetAddrInfo(host, port, 0, ipv4Only, found);
     std::lock_guard lock(lookup->Mutex);
     lookup->Status = status;
     lookup->Addresses = std::move(found);
