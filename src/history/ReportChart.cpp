@@ -20,6 +20,7 @@ constexpr double PlotTop = 40;
 constexpr double PlotBottom = 246;
 constexpr double PlotWidth = PlotRight - PlotLeft;
 constexpr double PlotHeight = PlotBottom - PlotTop;
+constexpr double MinFailureBarWidth = 2.5;
 
 constexpr const char* OkColour = "#2f9e5a";
 constexpr const char* FailColour = "#d93025";
@@ -99,14 +100,21 @@ void AppendBars(std::string& svg, const std::deque<TstatusInfo>& results,
   // Thin gaps while bars are wide enough to show them, none at 1,000 bars.
   const double fill = bars.size() <= 60 ? 0.7 : bars.size() <= 300 ? 0.85 : 1.0;
   const double width = slot * fill;
-  for (std::size_t b = 0; b < bars.size(); ++b) {
-    const double h = BarHeight(bars[b].Longest, decades);
-    const double x = PlotLeft + slot * static_cast<double>(b) + (slot - width) / 2;
-    fmt::format_to(std::back_inserter(svg),
-                   "<rect x=\"{:.2f}\" y=\"{:.2f}\" width=\"{:.2f}\" height=\"{:.2f}\" "
-                   "fill=\"{}\"><title>{}</title></rect>\n",
-                   x, PlotBottom - h, width, h, bars[b].Failures > 0 ? FailColour : OkColour,
-                   HtmlEscape(BarTitle(results, bars[b])));
+  // Failures are what a reader looks for: drawn last, so they lie on top,
+  // and never thinner than a hair line however many bars there are.
+  const double failWidth = std::max(width, MinFailureBarWidth);
+  for (const bool failures : {false, true}) {
+    for (std::size_t b = 0; b < bars.size(); ++b) {
+      if ((bars[b].Failures > 0) != failures) continue;
+      const double w = failures ? failWidth : width;
+      const double h = BarHeight(bars[b].Longest, decades);
+      const double x = PlotLeft + slot * (static_cast<double>(b) + 0.5) - w / 2;
+      fmt::format_to(std::back_inserter(svg),
+                     "<rect x=\"{:.2f}\" y=\"{:.2f}\" width=\"{:.2f}\" height=\"{:.2f}\" "
+                     "fill=\"{}\"><title>{}</title></rect>\n",
+                     x, PlotBottom - h, w, h, failures ? FailColour : OkColour,
+                     HtmlEscape(BarTitle(results, bars[b])));
+    }
   }
 }
 
@@ -122,7 +130,8 @@ void AppendTimeLabels(std::string& svg, const std::deque<TstatusInfo>& results) 
 }
 
 void AppendHeader(std::string& svg, std::size_t checks, std::size_t bars) {
-  std::string caption = checks == bars
+  const bool perCheck = checks == bars;
+  std::string caption = perCheck
                             ? fmt::format("Time taken per check, logarithmic scale ({} checks)", checks)
                             : fmt::format("Longest time taken per bar, logarithmic scale ({} checks in {} bars)",
                                           checks, bars);
@@ -131,9 +140,9 @@ void AppendHeader(std::string& svg, std::size_t checks, std::size_t bars) {
                  "<rect x=\"{:.1f}\" y=\"9\" width=\"11\" height=\"11\" rx=\"2\" fill=\"{}\"/>"
                  "<text x=\"{:.1f}\" y=\"18\">OK</text>\n"
                  "<rect x=\"{:.1f}\" y=\"9\" width=\"11\" height=\"11\" rx=\"2\" fill=\"{}\"/>"
-                 "<text x=\"{:.1f}\" y=\"18\">With failures</text>\n",
+                 "<text x=\"{:.1f}\" y=\"18\">{}</text>\n",
                  PlotLeft, HtmlEscape(caption), PlotRight - 148, OkColour, PlotRight - 132,
-                 PlotRight - 98, FailColour, PlotRight - 82);
+                 PlotRight - 98, FailColour, PlotRight - 82, perCheck ? "Error" : "With failures");
 }
 
 }  // namespace
