@@ -13,6 +13,7 @@
 #include "engine/AlertDispatcher.h"
 #include "engine/MonitorThread.h"
 #include "engine/UnitBaseMonitorItem.h"
+#include "platform/WindowThread.h"
 #include "support/FakeMonitorItem.h"
 #include "support/TempDataFolder.h"
 
@@ -78,6 +79,7 @@ class MonitorThread : public testing::Test {
     Item->Stop();
     EXPECT_TRUE(WaitForMonitorThreads(5s)) << "a monitor thread did not end";
     SetAlertDispatcherFactory(nullptr);
+    SetWindowThread(nullptr);
   }
   std::string Log() const { return Data.ReadFile("logs/svc.txt"); }
 
@@ -236,6 +238,34 @@ TEST_F(MonitorThread, ErrorEscapingTheCheckEndsTheRunWithoutRecord) {
   EXPECT_EQ(ThreadEnds, 0);
   EXPECT_EQ(Dispatchers.Destroyed, 1);  // nothing leaks
   EXPECT_EQ(Item->State, TbaseMonitorItem::StateRunning);
+}
+
+TEST_F(MonitorThread, HandOverRunsOnTheWindowThreadAndNeverHoldsUpExit) {
+  auto loop = std::make_shared<THeadlessEventLoop>();
+  SetWindowThread(loop);
+  std::atomic<bool> onLoop{false};
+  std::thread::id loopId;
+  Item->OnMonitored = [&](TbaseMonitorItem& sender) {
+    onLoop = std::this_thread::get_id() == loopId && &sender == Item.get();
+    ++Monitored;
+    loop->Quit();
+  };
+  std::thread window([&] { loop->Run(); });
+  loopId = window.get_id();
+  Item->Start();
+  window.join();  // ends once the first hand-over has run
+  EXPECT_EQ(Monitored, 1);
+  EXPECT_TRUE(onLoop);
+
+  // A second run finds the loop gone: its hand-over is released, not stuck.
+  Item->Stop();
+  ASSERT_TRUE(WaitForMonitorThreads(2s));
+  Item->Start();
+  ASSERT_TRUE(Item->WaitForChecks(2, 5s));
+  EXPECT_TRUE(WaitFor([&] { return Item->Snapshot().Statistics.CheckCount == 2; }));
+  Item->Stop();
+  EXPECT_TRUE(WaitForMonitorThreads(2s));
+  EXPECT_EQ(Monitored, 1);
 }
 
 TEST_F(MonitorThread, ItemLivesUntilItsLastThreadEnds) {
