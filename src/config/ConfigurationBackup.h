@@ -16,8 +16,10 @@
 #include <string_view>
 #include <vector>
 
+#include "config/UnitPublicFunctions.h"
+
 // The first line of every backup file: the application title.
-inline constexpr std::string_view BackupTitle = "Ostravue";
+inline constexpr std::string_view BackupTitle = ApplicationTitle;
 // Ends each of the three blocks: exactly 31 '#' and nothing else.
 inline constexpr std::string_view BackupSeparator = "###############################";
 inline constexpr int BackupBlockCount = 3;
