@@ -1,6 +1,7 @@
 #include "history/HtmlReport.h"
 
 #include <fmt/format.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,20 +10,12 @@
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
-#include <sys/stat.h>
 
 #include "history/HostSecrets.h"
 #include "history/HtmlText.h"
 #include "history/RangeStatistics.h"
 #include "history/ReportChart.h"
 #include "platform/AtomicFile.h"
-
-const std::vector<std::string_view> ReportPlaceholders = {
-    "[Report Time]",     "[ItemName]",    "[ServiceType]",     "[Host]",
-    "[Interval]",        "[MonitoringStart]", "[ElapsedTime]", "[LastTaken]",
-    "[AvgTaken]",        "[MinTaken]",    "[MaxTaken]",        "[MonitoringTimes]",
-    "[FailedTimes]",     "[FailureRate]", "[Chart]",
-};
 
 namespace {
 
@@ -64,7 +57,8 @@ std::vector<Replacement> Replacements(const TReportItem& item, TDateTime rangeSt
                                       TDateTime rangeEnd, const TbaseMonitorItem& scratch,
                                       bool failureDetail) {
   const TStatisticInfo& s = scratch.Statistics;
-  std::vector<std::string> texts = {
+  // In the order of ReportPlaceholders; the chart, which is markup, comes last.
+  const std::vector<std::string> texts = {
       DateTimeToStr(rangeStart) + " - " + DateTimeToStr(rangeEnd),
       item.Name,
       ServiceTypeName(item.ServiceType),
@@ -154,9 +148,9 @@ std::string BuildHtmlReport(std::string_view reportTemplate, const TReportItem& 
       Replacements(item, rangeStart, rangeEnd, scratch, failureDetail);
 
   // One pass over the template. Every placeholder starts with '[' and holds
-  // no other '[', so no two can overlap and replacing them all in one pass
-  // gives what replacing each in turn gives, without ever looking into
-  // inserted text.
+  // no other '[', so no two can overlap: for a template this gives what
+  // replacing each placeholder in turn gives, except that a value is never
+  // searched again (a description holding "[DetailTableEnd]" stays text).
   std::string out;
   out.reserve(text.size() + 4096);
   std::size_t copied = 0;

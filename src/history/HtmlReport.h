@@ -2,6 +2,7 @@
 // The HTML report of a range of an item's history: a template file whose
 // placeholders are filled with the item's settings and the range's figures.
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +29,12 @@ std::string ServiceTypeName(int serviceType);
 
 // The placeholders, replaced in this order wherever they stand in the
 // template, ignoring letter case.
-extern const std::vector<std::string_view> ReportPlaceholders;
+constexpr std::array<std::string_view, 15> ReportPlaceholders = {
+    "[Report Time]",   "[ItemName]",        "[ServiceType]", "[Host]",
+    "[Interval]",      "[MonitoringStart]", "[ElapsedTime]", "[LastTaken]",
+    "[AvgTaken]",      "[MinTaken]",        "[MaxTaken]",    "[MonitoringTimes]",
+    "[FailedTimes]",   "[FailureRate]",     "[Chart]",
+};
 // The failure rows' placeholder and the markers around the failure table
 // (the markers only in exact case).
 constexpr std::string_view FailureDetailPlaceholder = "[FailureDetail]";

@@ -118,6 +118,18 @@ TEST_F(CollectLogRangeTest, RecordsOutsideTheFirstAndLastTimesStayOut) {
   EXPECT_EQ(fromOnly.Scratch->Statistics.CheckCount, 4u);
 }
 
+TEST_F(CollectLogRangeTest, OneLineLogIsARangeOfOneCheck) {
+  const TLogRange range =
+      CollectLogRange(Log("Error -- 2026-12-13 10:00:00 -- 42 -- refused\r\n"), std::nullopt, std::nullopt);
+  EXPECT_EQ(range.Start, At("2026-12-13 10:00:00"));
+  EXPECT_EQ(range.End, At("2026-12-13 10:00:00"));
+  EXPECT_EQ(range.Scratch->Statistics.CheckCount, 1u);
+  EXPECT_EQ(range.Scratch->Statistics.FailRate, 100.0);
+  EXPECT_EQ(range.Scratch->Statistics.ElapsedTime, 0);
+  ASSERT_EQ(range.Scratch->Results.size(), 1u);
+  EXPECT_EQ(range.Scratch->Results[0].Description, "refused");
+}
+
 TEST_F(CollectLogRangeTest, LogWithoutRecordsGivesAnEmptyRange) {
   const TLogRange range = CollectLogRange(Log(""), std::nullopt, std::nullopt);
   EXPECT_EQ(range.Start, 0);
