@@ -52,15 +52,29 @@ bool IsKnownItemKind(int serviceType) {
 
 // ---- Loading one item -------------------------------------------------------------
 
+namespace {
+
+// A new item of the kind that section `section` names ("ServiceType", by
+// default 0), named after the section; nullptr for an unknown kind.
+std::shared_ptr<TbaseMonitorItem> CreateItemForSection(const TCustomIniFile& ini,
+                                                       const std::string& section,
+                                                       int& serviceType) {
+  serviceType = ini.ReadInteger(section, "ServiceType", 0);
+  if (!IsKnownItemKind(serviceType)) return nullptr;
+  auto item = CreateMonitorItem(static_cast<std::uint8_t>(serviceType));
+  if (item) item->Name = section;
+  return item;
+}
+
+}  // namespace
+
 std::shared_ptr<TbaseMonitorItem> LoadMonitorItem(TCustomIniFile& ini,
                                                   const std::string& sectionName) {
-  const int serviceType = ini.ReadInteger(sectionName, "ServiceType", 0);
-  std::shared_ptr<TbaseMonitorItem> item;
-  if (IsKnownItemKind(serviceType)) item = CreateMonitorItem(static_cast<std::uint8_t>(serviceType));
+  int serviceType = 0;
+  auto item = CreateItemForSection(ini, sectionName, serviceType);
   if (!item)
     throw std::runtime_error("Item \"" + sectionName + "\" has an unknown ServiceType " +
                              std::to_string(serviceType));
-  item->Name = sectionName;
   item->LoadFromIni(ini);
   return item;
 }
@@ -129,15 +143,13 @@ void TMonitorItems::LoadAll(TCustomIniFile& ini,
   std::vector<std::string> sections;
   ini.ReadSections(sections);
   for (const auto& section : sections) {
-    const int serviceType = ini.ReadInteger(section, "ServiceType", 0);
-    ItemPtr item;
-    if (IsKnownItemKind(serviceType)) item = CreateMonitorItem(static_cast<std::uint8_t>(serviceType));
+    int serviceType = 0;
+    ItemPtr item = CreateItemForSection(ini, section, serviceType);
     if (!item) {
       errors << "Skipping item \"" << section << "\": unknown ServiceType " << serviceType
              << std::endl;
       continue;
     }
-    item->Name = section;
     if (connect) connect(*item);
     item->LoadFromIni(ini);
     Add(item);
