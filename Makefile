@@ -2,7 +2,7 @@
 #   make run    installs what is missing, builds, starts Ostravue
 #   make test   installs what is missing, builds and runs every test
 # Build folders: build (plain), build-asan (Address+UB sanitizers),
-# build-tsan (ThreadSanitizer, engine and check tests), build-fuzz (clang).
+# build-tsan (ThreadSanitizer: engine, check and platform tests), build-fuzz (clang).
 
 JOBS ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
@@ -32,7 +32,7 @@ test-asan:
 test-tsan:
 	cmake -S . -B build-tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DOSTRAVUE_SANITIZE=thread -DOSTRAVUE_BENCH=OFF
 	cmake --build build-tsan -j $(JOBS)
-	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan -j $(JOBS) --output-on-failure -L 'engine|checks'
+	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan -j $(JOBS) --output-on-failure -L 'engine|checks|platform'
 
 fuzz-smoke:
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DOSTRAVUE_FUZZ=ON -DOSTRAVUE_BENCH=OFF
