@@ -4,7 +4,8 @@
 //
 // Every store carries a reader-writer lock: monitor threads read options and
 // templates while the window thread may write them, so each primitive takes
-// the lock for its own duration (shared to read, exclusive to change or save).
+// the lock for its own duration (shared to read or to build the text of a
+// save, exclusive to change).
 
 #include <mutex>
 #include <optional>
