@@ -128,6 +128,16 @@ TEST(PingItemInOwnNetns, DatagramSocketGivesTheSameLine) {
               MatchesRegex("72 bytes from 127\\.0\\.0\\.1: icmp_seq=3489 ttl=64 time(<1|=[0-9]+) ms"));
 }
 
+TEST(PingItemInOwnNetns, UnreachableIsAFailureNamingTheRouter) {
+  if (!testsupport::InOwnNetns()) GTEST_SKIP() << "runs inside PingItem.OwnNetns";
+  TPingMonitorItem item;
+  item.Host = testsupport::AddUnansweredNeighbour();
+  item.ReceiveTimeout = 5;
+  RunOneCheck(item);
+  EXPECT_EQ(item.CurrentResult.Status, 1);
+  EXPECT_EQ(item.CurrentResult.Description, "Destination host unreachable from 192.0.2.1");
+}
+
 TEST(PingItemInOwnNetns, UnresolvableHostIsAnError) {
   if (!testsupport::InOwnNetns()) GTEST_SKIP() << "runs inside PingItem.OwnNetns";
   TPingMonitorItem item;
@@ -141,7 +151,7 @@ TEST(PingItemInOwnNetns, UnresolvableHostIsAnError) {
 TEST(PingItem, OwnNetns) {
   auto result = testsupport::RunTestsInOwnNetns("PingItemInOwnNetns.*");
   EXPECT_EQ(result.ExitCode, 0) << result.Output;
-  EXPECT_THAT(result.Output, testing::HasSubstr("[  PASSED  ] 3 tests"));
+  EXPECT_THAT(result.Output, testing::HasSubstr("[  PASSED  ] 4 tests"));
   EXPECT_THAT(result.Output, testing::Not(testing::HasSubstr("SKIPPED")));
 }
 

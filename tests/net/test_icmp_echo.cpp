@@ -193,6 +193,20 @@ TEST(IcmpInOwnNetns, SilentHostIsNotAnsweredByOurOwnRequest) {
   SetEchoIgnoreAll(false);
 }
 
+TEST(IcmpInOwnNetns, UnreachableNamesTheReportingAddress) {
+  if (!testsupport::InOwnNetns()) GTEST_SKIP() << "runs inside IcmpEchoClient.OwnNetns";
+  std::string target = testsupport::AddUnansweredNeighbour();
+  for (auto choice : {net::IcmpSocketChoice::RawOnly, net::IcmpSocketChoice::DatagramOnly}) {
+    net::IcmpEchoClient client(target, std::chrono::seconds(5), choice);
+    try {
+      client.Ping();
+      ADD_FAILURE() << "expected an error";
+    } catch (const net::NetError& error) {
+      EXPECT_STREQ(error.what(), "Destination host unreachable from 192.0.2.1") << client.SocketKind();
+    }
+  }
+}
+
 TEST(IcmpInOwnNetns, UnresolvableHostNamesTheHost) {
   if (!testsupport::InOwnNetns()) GTEST_SKIP() << "runs inside IcmpEchoClient.OwnNetns";
   // Without a network the resolver fails at once and nothing leaves the host.
@@ -223,7 +237,7 @@ TEST(IcmpInOwnNetns, NeitherSocketAllowedGivesAClearError) {
 TEST(IcmpEchoClient, OwnNetns) {
   auto result = testsupport::RunTestsInOwnNetns("IcmpInOwnNetns.*");
   EXPECT_EQ(result.ExitCode, 0) << result.Output;
-  EXPECT_THAT(result.Output, testing::HasSubstr("[  PASSED  ] 5 tests"));
+  EXPECT_THAT(result.Output, testing::HasSubstr("[  PASSED  ] 6 tests"));
   EXPECT_THAT(result.Output, testing::Not(testing::HasSubstr("SKIPPED")));
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 
 namespace testsupport {
 namespace {
@@ -20,6 +21,18 @@ CommandResult RunTestsInOwnNetns(const std::string& filter) {
                      "exec \"$0\" --gtest_filter=\"$1\"",
                      self, filter},
                     options, std::chrono::seconds(120));
+}
+
+std::string AddUnansweredNeighbour() {
+  if (!InOwnNetns()) throw std::logic_error("AddUnansweredNeighbour outside the test namespace");
+  CommandResult result = RunCommand(
+      {"sh", "-c",
+       "ip link show ov0 >/dev/null 2>&1 && exit 0; "
+       "ip link add ov0 type veth peer name ov1 && ip addr add 192.0.2.1/24 dev ov0 && "
+       "ip link set ov0 up && ip link set ov1 up && "
+       "sysctl -qw net.ipv4.neigh.ov0.mcast_solicit=1 net.ipv4.neigh.ov0.retrans_time_ms=100"});
+  if (result.ExitCode != 0) throw std::runtime_error("veth set-up failed: " + result.Output);
+  return "192.0.2.2";
 }
 
 bool InOwnNetns() {

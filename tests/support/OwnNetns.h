@@ -18,4 +18,10 @@ CommandResult RunTestsInOwnNetns(const std::string& filter);
 // True inside such a run.
 bool InOwnNetns();
 
+// Inside such a run only: a veth pair with 192.0.2.1/24 on one end and
+// nothing behind the other, with a short neighbour discovery, so that a
+// packet to the returned address (192.0.2.2) draws a "host unreachable"
+// from 192.0.2.1 after about 100 ms. Nothing leaves the namespace.
+std::string AddUnansweredNeighbour();
+
 }  // namespace testsupport
