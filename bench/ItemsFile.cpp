@@ -20,7 +20,7 @@ std::string ItemName(int index) {
   return buf;
 }
 
-void WriteItemsFile(const std::string& dataDir, const ItemSpec& spec, int count) {
+void WriteItemsFile(const std::string& dataDir, const ItemSpec& item, int count) {
   const std::string folder = dataDir + "/Ostravue";
   mkdir(folder.c_str(), 0700);
   mkdir((folder + "/logs").c_str(), 0700);
@@ -28,11 +28,11 @@ void WriteItemsFile(const std::string& dataDir, const ItemSpec& spec, int count)
   text.reserve(static_cast<std::size_t>(count) * 160);
   for (int i = 0; i < count; ++i) {
     text += "[" + ItemName(i) + "]\r\n";
-    text += "ServiceType=" + std::to_string(spec.ServiceType) + "\r\n";
-    text += "Host=" + spec.Host + "\r\n";
-    text += "Interval=" + std::to_string(spec.Interval) + "\r\n";
-    text += std::string("RunOnStartUp=") + (spec.RunOnStartUp ? "1" : "0") + "\r\n";
-    text += spec.ExtraKeys;
+    text += "ServiceType=" + std::to_string(item.ServiceType) + "\r\n";
+    text += "Host=" + item.Host + "\r\n";
+    text += "Interval=" + std::to_string(item.Interval) + "\r\n";
+    text += std::string("RunOnStartUp=") + (item.RunOnStartUp ? "1" : "0") + "\r\n";
+    text += item.ExtraKeys;
     text += "\r\n";
   }
   testsupport::WriteTextFile(folder + "/MonitorItems.txt", text);

@@ -19,7 +19,7 @@ ItemSpec DnsItem(const std::string& server, const std::string& name);
 
 // "b00042"
 std::string ItemName(int index);
-// Writes DIR/Ostravue/MonitorItems.txt with `count` items of `spec`.
-void WriteItemsFile(const std::string& dataDir, const ItemSpec& spec, int count);
+// Writes DIR/Ostravue/MonitorItems.txt with `count` copies of `item`.
+void WriteItemsFile(const std::string& dataDir, const ItemSpec& item, int count);
 
 }  // namespace bench

@@ -64,10 +64,10 @@ struct KindCost {
 
 // Runs `items` items of one kind at a 1 s interval and returns the CPU the
 // ostravue process spent per completed check inside the window.
-KindCost MeasureOstravue(const std::string& binary, const std::string& kind, const ItemSpec& spec,
+KindCost MeasureOstravue(const std::string& binary, const std::string& kind, const ItemSpec& item,
                          int items, double seconds) {
   testsupport::TempDir dir("ostravue-bench");
-  WriteItemsFile(dir.Path(), spec, items);
+  WriteItemsFile(dir.Path(), item, items);
   HeadlessRun run(binary, dir.Path());
   KindCost cost{kind, 0, 0, 0, ""};
   // Window starts once every item has checked once (start-up excluded).
@@ -166,9 +166,9 @@ void MeasureScale(const std::string& binary, const Targets& targets, int items, 
 void MeasureStartup(const std::string& binary, const Targets& targets, int items) {
   testsupport::TempDir dir("ostravue-bench-startup");
   // Load only: --check of the last item reads the whole items file.
-  ItemSpec spec = HttpItem(targets.HttpUrl);
-  spec.RunOnStartUp = false;
-  WriteItemsFile(dir.Path(), spec, items);
+  ItemSpec item = HttpItem(targets.HttpUrl);
+  item.RunOnStartUp = false;
+  WriteItemsFile(dir.Path(), item, items);
   const double c0 = MonotonicSeconds();
   const double child0 = ChildrenCpuSeconds();
   auto check = testsupport::RunCommand({binary, "--data-dir", dir.Path(), "--check", ItemName(items - 1)});
@@ -179,9 +179,9 @@ void MeasureStartup(const std::string& binary, const Targets& targets, int items
 
   // Everything started: until every item has reported its first check.
   testsupport::TempDir dir2("ostravue-bench-startup");
-  spec.RunOnStartUp = true;
-  spec.Interval = 3600;
-  WriteItemsFile(dir2.Path(), spec, items);
+  item.RunOnStartUp = true;
+  item.Interval = 3600;
+  WriteItemsFile(dir2.Path(), item, items);
   const double s0 = MonotonicSeconds();
   HeadlessRun run(binary, dir2.Path());
   const bool all = run.WaitForLines(static_cast<std::size_t>(items), 120);
