@@ -47,15 +47,16 @@ const ValueOption* FindValue(const std::string& arg) {
   return nullptr;
 }
 
-// The report's range and output are all needed; they mean nothing elsewhere.
+// The report needs its output file; the range defaults to the whole log.
+// These options mean nothing elsewhere.
 bool CheckReportOptions(const CommandLine& cl, std::string& error) {
   const bool any = !cl.from.empty() || !cl.to.empty() || !cl.out.empty();
   if (cl.mode != Mode::Report) {
     if (any) error = "--from, --to and --out go only with --report";
     return !any;
   }
-  if (cl.from.empty() || cl.to.empty() || cl.out.empty()) {
-    error = "--report needs --from T, --to T and --out FILE";
+  if (cl.out.empty()) {
+    error = "--report needs --out FILE";
     return false;
   }
   return true;
@@ -111,6 +112,7 @@ const char* UsageText() {
          "  --import FILE             restore the configuration from backup FILE\n"
          "  --report NAME --from T --to T --out FILE\n"
          "                            write the HTML report of item NAME's log range\n"
+         "                            (--from and --to default to the whole log)\n"
          "  --data-dir DIR            use DIR/Ostravue as the data folder\n"
          "  --help                    show this text\n"
          "  --version                 show the version\n"

@@ -63,8 +63,7 @@ TEST(CommandLine, BadUsageGivesTheReasonAndTheUsageOnStderrAndExit2) {
       {{"--headless", "--check", "web"},
        "only one of --headless, --check, --export, --import, --report, --help, --version may "
        "be given"},
-      {{"--report", "web", "--from", "2026-01-01", "--to", "2026-02-01"},
-       "--report needs --from T, --to T and --out FILE"},
+      {{"--report", "web", "--from", "2026-01-01", "--to", "2026-02-01"}, "--report needs --out FILE"},
       {{"--check", "web", "--out", "r.html"}, "--from, --to and --out go only with --report"},
   };
   for (const Case& c : cases) {

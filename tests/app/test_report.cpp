@@ -56,6 +56,14 @@ TEST_F(ReportModeTest, WritesTheReportOfTheRangeWithBothEndsIncluded) {
   EXPECT_TRUE(html.ends_with("</html>\n\r\n"));
 }
 
+TEST_F(ReportModeTest, WithoutARangeTheWholeLogIsReported) {
+  const CommandResult r = Report({"--report", "Web Shop", "--out", Out()});
+  EXPECT_EQ(r.ExitCode, 0) << r.Output;
+  const std::string html = testsupport::ReadTextFile(Out());
+  EXPECT_NE(html.find("<th>Monitoring times</th><td>4</td>"), std::string::npos);
+  EXPECT_NE(html.find("2026-12-13 10:00:00 - 2026-12-13 10:01:30"), std::string::npos);
+}
+
 TEST_F(ReportModeTest, FailureDetailOptionAddsTheFailedChecks) {
   Data.WriteFile("TamrelOptions.txt", "[Report]\r\nFailureDetail=1\r\n");
   const CommandResult r = Report({"--report", "Web Shop", "--from", "2026-12-13", "--to",
