@@ -5,6 +5,7 @@
 #include "alerts/UnitTMailTemplate.h"
 #include "config/UnitPublicFunctions.h"
 #include "engine/UnitBaseMonitorItem.h"
+#include "platform/TextUtil.h"
 
 TAlertServices DefaultAlertServices() {
   return {std::make_shared<TThreadMailSender>(), SystemSoundPlayer(),
@@ -88,10 +89,7 @@ void TNotificator::RunAlertProgram(const std::string& programLine) {
 }
 
 std::string TrimControl(const std::string& text) {
-  std::size_t b = 0, e = text.size();
-  while (b < e && static_cast<unsigned char>(text[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
-  return text.substr(b, e - b);
+  return std::string(TrimBlanks(text));
 }
 
 std::string RunCommandLine(const std::string& programLine) {

@@ -15,6 +15,7 @@
 
 #include "config/UnitMultiLineMemIni.h"  // NormalizeLineBreaks
 #include "net/SmtpClient.h"
+#include "platform/TextUtil.h"
 
 namespace {
 
@@ -24,12 +25,7 @@ constexpr std::size_t kMaxPlainBodyLine = 998;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string Trim(std::string_view text) {
-  std::size_t b = 0, e = text.size();
-  while (b < e && static_cast<unsigned char>(text[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
-  return std::string(text.substr(b, e - b));
-}
+std::string Trim(std::string_view text) { return std::string(TrimBlanks(text)); }
 
 bool IsPrintableAscii(std::string_view text) {
   for (char c : text) {

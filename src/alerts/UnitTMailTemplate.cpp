@@ -6,6 +6,7 @@
 #include "config/UnitPublicFunctions.h"
 #include "engine/UnitBaseMonitorItem.h"
 #include "platform/DateTime.h"
+#include "platform/TextUtil.h"
 
 const std::array<TMailVariableDetail, 6> MailVariables = {{
     {"<%ItemName%>", "Monitoring Item Name"},
@@ -17,8 +18,6 @@ const std::array<TMailVariableDetail, 6> MailVariables = {{
 }};
 
 namespace {
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
   std::size_t pos = 0;
@@ -38,10 +37,7 @@ std::string StatusText(std::uint8_t status) {
 }  // namespace
 
 bool SameTemplateName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  return true;
+  return EqualsNoCaseAscii(a, b);
 }
 
 TMailTemplateList::TMailTemplateList(TMultiLineMemIniFile* store) : StoreOverride(store) {}

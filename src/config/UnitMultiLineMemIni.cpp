@@ -9,33 +9,16 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/TextUtil.h"
+
 namespace {
 
 constexpr std::string_view ReturnMarker = "[ReturnString]";
 constexpr std::string_view CrLf = "\r\n";
 
-bool IsTrimmed(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return u <= ' ' || u == 0x7F;
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsTrimmed(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsTrimmed(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Names compare without regard to case; only ASCII letters fold, so UTF-8
 // text is compared byte for byte.
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
-}
+bool SameName(std::string_view a, std::string_view b) { return EqualsNoCaseAscii(a, b); }
 
 // The key of a stored line, or nullopt for a line without "=".
 std::optional<std::string_view> KeyOf(std::string_view line) {
@@ -91,7 +74,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
-  c = LowerAscii(c);
+  c = ToLowerAscii(c);
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
 }
@@ -151,14 +134,14 @@ std::vector<TMemIniFile::Section> TMemIniFile::Parse(std::string_view text) {
     // Lines end at CR LF, a lone CR or a lone LF.
     std::size_t end = text.find_first_of("\r\n", pos);
     if (end == std::string_view::npos) end = text.size();
-    std::string_view line = Trim(text.substr(pos, end - pos));
+    std::string_view line = TrimBlanksAndControls(text.substr(pos, end - pos));
     pos = end;
     if (pos < text.size() && text[pos] == '\r') ++pos;
     if (pos < text.size() && text[pos] == '\n' && (pos == end || text[pos - 1] == '\r')) ++pos;
 
     if (line.empty() || line.front() == ';') continue;
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-      sections.push_back({std::string(Trim(line.substr(1, line.size() - 2))), {}});
+      sections.push_back({std::string(TrimBlanksAndControls(line.substr(1, line.size() - 2))), {}});
       continue;
     }
     if (sections.empty()) continue;  // lines before the first section are dropped
@@ -166,9 +149,9 @@ std::vector<TMemIniFile::Section> TMemIniFile::Parse(std::string_view text) {
     if (eq == std::string_view::npos) {
       sections.back().Lines.emplace_back(line);
     } else {
-      std::string stored(Trim(line.substr(0, eq)));
+      std::string stored(TrimBlanksAndControls(line.substr(0, eq)));
       stored += '=';
-      stored += Trim(line.substr(eq + 1));
+      stored += TrimBlanksAndControls(line.substr(eq + 1));
       sections.back().Lines.push_back(std::move(stored));
     }
   }

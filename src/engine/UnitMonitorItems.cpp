@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/TextUtil.h"
+
 // ---- Item factory -----------------------------------------------------------------
 
 namespace {
@@ -17,13 +19,6 @@ std::mutex KindsMutex;
 std::map<std::uint8_t, TMonitorItemCreator>& Kinds() {
   static std::map<std::uint8_t, TMonitorItemCreator> kinds;
   return kinds;
-}
-
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldAscii(x) == FoldAscii(y); });
 }
 
 }  // namespace
@@ -83,7 +78,7 @@ std::string FindItemSection(const TCustomIniFile& ini, std::string_view name) {
   std::vector<std::string> sections;
   ini.ReadSections(sections);
   for (const auto& section : sections)
-    if (SameName(section, name)) return section;
+    if (EqualsNoCaseAscii(section, name)) return section;
   return {};
 }
 

@@ -5,17 +5,11 @@
 
 #include "checks/UnithttpsMonitorItem.h"
 #include "config/UnitPublicFunctions.h"
+#include "platform/TextUtil.h"
 
 namespace {
 
-bool IsHttpsAddress(std::string_view address) {
-  constexpr std::string_view scheme = "https://";
-  if (address.size() < scheme.size()) return false;
-  for (std::size_t i = 0; i < scheme.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(address[i])) != scheme[i]) return false;
-  }
-  return true;
-}
+bool IsHttpsAddress(std::string_view address) { return StartsWithNoCaseAscii(address, "https://"); }
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "history/HostSecrets.h"
 
+#include "platform/TextUtil.h"
+
 namespace {
 
 constexpr std::string_view Mask = "****";
@@ -8,18 +10,6 @@ std::string_view Trim(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   return s;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    char y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
 }
 
 // The end of an ODBC attribute value starting at `pos`: a value in braces
@@ -60,7 +50,7 @@ std::string MaskConnectionString(std::string_view text) {
     const std::size_t end = ValueEnd(text, eq + 1);
     const std::string_view key = Trim(text.substr(pos, eq - pos));
     out.append(text.substr(pos, eq + 1 - pos));
-    if (EqualsNoCase(key, "PWD") || EqualsNoCase(key, "Password")) {
+    if (EqualsNoCaseAscii(key, "PWD") || EqualsNoCaseAscii(key, "Password")) {
       out.append(Mask);
     } else {
       out.append(text.substr(eq + 1, end - eq - 1));

@@ -16,20 +16,9 @@
 #include "history/RangeStatistics.h"
 #include "history/ReportChart.h"
 #include "platform/AtomicFile.h"
+#include "platform/TextUtil.h"
 
 namespace {
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char a = text[i];
-    char b = prefix[i];
-    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-    if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-    if (a != b) return false;
-  }
-  return true;
-}
 
 struct Replacement {
   std::string_view Placeholder;
@@ -159,7 +148,7 @@ std::string BuildHtmlReport(std::string_view reportTemplate, const TReportItem& 
     const std::string_view at = text.substr(pos);
     const Replacement* hit = nullptr;
     for (const Replacement& r : replacements) {
-      if (r.ExactCase ? at.starts_with(r.Placeholder) : StartsWithNoCase(at, r.Placeholder)) {
+      if (r.ExactCase ? at.starts_with(r.Placeholder) : StartsWithNoCaseAscii(at, r.Placeholder)) {
         hit = &r;
         break;
       }

@@ -11,16 +11,11 @@
 
 #include "config/UnitPublicFunctions.h"
 #include "platform/DateTime.h"
+#include "platform/TextUtil.h"
 
 namespace {
 
 constexpr std::string_view Separator = " -- ";
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
 
 bool IsOk(std::string_view status) {
   return status.size() == 2 && (status[0] == 'O' || status[0] == 'o') &&
@@ -95,11 +90,11 @@ class FileDescriptor {
 bool ParseLogLine(std::string_view line, TstatusInfo& record) {
   const std::size_t first = line.find(Separator);
   if (first == std::string_view::npos) return false;
-  record.Status = IsOk(Trim(line.substr(0, first))) ? 0 : 1;
+  record.Status = IsOk(TrimBlanks(line.substr(0, first))) ? 0 : 1;
 
   std::string_view rest = line.substr(first + Separator.size());
   const std::size_t second = rest.find(Separator);
-  const std::optional<TDateTime> checkTime = TryStrToDateTime(Trim(rest.substr(0, second)));
+  const std::optional<TDateTime> checkTime = TryStrToDateTime(TrimBlanks(rest.substr(0, second)));
   if (!checkTime) return false;
   record.CheckTime = *checkTime;
 
@@ -113,12 +108,12 @@ bool ParseLogLine(std::string_view line, TstatusInfo& record) {
       description = rest.substr(third + Separator.size());
     } else {
       // A line whose trailing blank was lost: "OK -- T -- 12 --".
-      timeTaken = Trim(rest);
+      timeTaken = TrimBlanks(rest);
       if (timeTaken.ends_with(" --")) timeTaken.remove_suffix(3);
     }
   }
-  record.TimeTaken = ParseTimeTaken(Trim(timeTaken));
-  description = Trim(description);
+  record.TimeTaken = ParseTimeTaken(TrimBlanks(timeTaken));
+  description = TrimBlanks(description);
   record.Description.assign(description.data(), description.size());
   return true;
 }

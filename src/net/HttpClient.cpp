@@ -7,6 +7,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/TextUtil.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -174,13 +176,7 @@ std::string NetworkErrorText(CURLcode code, const char* errorBuffer) {
   return text;
 }
 
-bool IsHttps(const std::string& url) {
-  if (url.size() < 8) return false;
-  std::string scheme = url.substr(0, 8);
-  for (auto& c : scheme)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return scheme == "https://";
-}
+bool IsHttps(const std::string& url) { return StartsWithNoCaseAscii(url, "https://"); }
 
 }  // namespace
 

@@ -10,17 +10,12 @@
 
 #include <fmt/format.h>
 
+#include "platform/TextUtil.h"
+
 namespace net {
 namespace {
 
 const NumericReplyGrammar Grammar;
-
-bool SameText(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::toupper(x) == std::toupper(y);
-         });
-}
 
 std::vector<std::string> Words(const std::string& line) {
   std::istringstream in(line);
@@ -105,7 +100,7 @@ void SmtpClient::Hello() {
 bool SmtpClient::Offers(std::string_view keyword) const {
   return std::any_of(Extensions_.begin(), Extensions_.end(), [&](const std::string& line) {
     const auto words = Words(line);
-    return !words.empty() && SameText(words.front(), keyword);
+    return !words.empty() && EqualsNoCaseAscii(words.front(), keyword);
   });
 }
 
@@ -113,11 +108,11 @@ bool SmtpClient::OffersAuth(std::string_view mechanism) const {
   for (const auto& line : Extensions_) {
     // "AUTH LOGIN PLAIN", and the old "AUTH=LOGIN PLAIN" form some servers add.
     std::string text = line;
-    if (text.size() > 5 && SameText(std::string_view(text).substr(0, 5), "AUTH=")) text[4] = ' ';
+    if (text.size() > 5 && StartsWithNoCaseAscii(text, "AUTH=")) text[4] = ' ';
     const auto words = Words(text);
-    if (words.empty() || !SameText(words.front(), "AUTH")) continue;
+    if (words.empty() || !EqualsNoCaseAscii(words.front(), "AUTH")) continue;
     if (std::any_of(words.begin() + 1, words.end(),
-                    [&](const std::string& w) { return SameText(w, mechanism); }))
+                    [&](const std::string& w) { return EqualsNoCaseAscii(w, mechanism); }))
       return true;
   }
   return false;

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <ctime>
 
+#include "platform/TextUtil.h"
+
 namespace {
 
 // Day 0 of the day numbers (1899-12-30) counted from 1970-01-01.
@@ -71,12 +73,6 @@ SplitValue Split(TDateTime value, std::int64_t unitMs) {
   return {day, units};
 }
 
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
-
 // A small cursor over text for the parsers below.
 class Scanner {
  public:
@@ -121,18 +117,6 @@ bool ScanClock(Scanner& s, DateTimeFields& f) {
   if (!s.Char(':')) return true;
   if (!s.Number(2, f.Second)) return false;
   if (s.Char('.') && !s.Number(3, f.Millisecond)) return false;
-  return true;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    char y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
   return true;
 }
 
@@ -276,8 +260,8 @@ std::optional<TDateTime> TryStrToTime(std::string_view text) {
   s.Blanks();
   const std::string_view suffix = s.Rest();
   if (!suffix.empty()) {
-    const bool am = EqualsNoCase(suffix, "am");
-    const bool pm = EqualsNoCase(suffix, "pm");
+    const bool am = EqualsNoCaseAscii(suffix, "am");
+    const bool pm = EqualsNoCaseAscii(suffix, "pm");
     if ((!am && !pm) || f.Hour > 12) return std::nullopt;
     if (am && f.Hour == 12) f.Hour = 0;
     if (pm && f.Hour < 12) f.Hour += 12;

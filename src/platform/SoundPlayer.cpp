@@ -5,14 +5,15 @@
 
 #include <array>
 
+#include "platform/TextUtil.h"
+
 namespace {
 
 bool EndsWithSoundExtension(const std::string& name) {
   static constexpr std::array<const char*, 6> kExtensions = {".wav", ".ogg", ".oga",
                                                              ".flac", ".mp3", ".opus"};
   std::string lower = name;
-  for (auto& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (auto& c : lower) c = ToLowerAscii(c);
   for (const char* ext : kExtensions) {
     const std::string e(ext);
     if (lower.size() > e.size() && lower.compare(lower.size() - e.size(), e.size(), e) == 0)
