@@ -1,7 +1,5 @@
 #include "alerts/UnitSendMailThread.h"
 
-#include <openssl/evp.h>
-
 #include <cctype>
 #include <condition_variable>
 #include <cstdio>
@@ -14,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "config/UnitMultiLineMemIni.h"  // NormalizeLineBreaks
+#include "net/Base64.h"
 #include "net/SmtpClient.h"
 #include "platform/TextUtil.h"
 
@@ -33,15 +32,6 @@ bool IsPrintableAscii(std::string_view text) {
     if ((u < 0x20 && c != '\t') || u >= 0x7f) return false;
   }
   return true;
-}
-
-std::string Base64(std::string_view data) {
-  std::string out(4 * ((data.size() + 2) / 3) + 1, '\0');
-  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                reinterpret_cast<const unsigned char*>(data.data()),
-                                static_cast<int>(data.size()));
-  out.resize(static_cast<std::size_t>(n));
-  return out;
 }
 
 // Length of the UTF-8 sequence that starts with `lead` (1 for stray bytes).
@@ -227,7 +217,7 @@ std::string EncodeHeaderText(std::string_view text) {
     }
     if (end == i) end = std::min(text.size(), i + kChunk);
     if (!out.empty()) out += "\r\n ";
-    out += "=?UTF-8?B?" + Base64(text.substr(i, end - i)) + "?=";
+    out += "=?UTF-8?B?" + net::Base64(text.substr(i, end - i)) + "?=";
     i = end;
   }
   return out;
