@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/LoopbackListener.h"
+
 namespace testsupport {
 
 class ScriptedHttpServer {
@@ -24,7 +26,7 @@ class ScriptedHttpServer {
   ScriptedHttpServer(const ScriptedHttpServer&) = delete;
   ScriptedHttpServer& operator=(const ScriptedHttpServer&) = delete;
 
-  int Port() const { return Port_; }
+  int Port() const { return Listener_.Port(); }
   std::string Url(const std::string& path = "/") const;
   // The requests received so far, each as raw text (head and body).
   std::vector<std::string> Requests() const;
@@ -34,9 +36,7 @@ class ScriptedHttpServer {
   void Serve(int client);
 
   std::optional<std::string> Reply_;
-  int Listener_ = -1;
-  int StopPipe_[2] = {-1, -1};
-  int Port_ = 0;
+  LoopbackListener Listener_{"HTTP test server"};
   mutable std::mutex Mutex_;
   std::vector<std::string> Requests_;
   std::thread Thread_;

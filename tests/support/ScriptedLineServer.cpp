@@ -11,26 +11,12 @@
 namespace testsupport {
 
 ScriptedLineServer::ScriptedLineServer(std::vector<std::string> script) : Script_(std::move(script)) {
-  Listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (Listener_ < 0 || bind(Listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-      listen(Listener_, 8) != 0 ||
-      getsockname(Listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-      pipe(StopPipe_) != 0)
-    throw std::runtime_error("ScriptedLineServer: cannot listen on 127.0.0.1");
-  Port_ = ntohs(address.sin_port);
   Thread_ = std::thread([this] { Run(); });
 }
 
 ScriptedLineServer::~ScriptedLineServer() {
-  (void)!write(StopPipe_[1], "x", 1);
+  Listener_.Stop();
   Thread_.join();
-  close(Listener_);
-  close(StopPipe_[0]);
-  close(StopPipe_[1]);
 }
 
 std::vector<std::string> ScriptedLineServer::Commands() const {
@@ -44,12 +30,7 @@ bool ScriptedLineServer::WaitForClose(std::chrono::milliseconds timeout) const {
 }
 
 void ScriptedLineServer::Run() {
-  for (;;) {
-    pollfd fds[2] = {{Listener_, POLLIN, 0}, {StopPipe_[0], POLLIN, 0}};
-    if (poll(fds, 2, -1) < 0) continue;
-    if (fds[1].revents != 0) return;
-    const int client = accept4(Listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (client < 0) continue;
+  for (int client; (client = Listener_.Accept()) >= 0;) {
     {
       std::lock_guard lock(Mutex_);
       Closed_ = false;
@@ -82,7 +63,7 @@ void ScriptedLineServer::Serve(int client) {
   if (!play()) return;
   std::string buffer;
   for (;;) {
-    pollfd fds[2] = {{client, POLLIN, 0}, {StopPipe_[0], POLLIN, 0}};
+    pollfd fds[2] = {{client, POLLIN, 0}, {Listener_.StopFd(), POLLIN, 0}};
     if (poll(fds, 2, -1) < 0) continue;
     if (fds[1].revents != 0) return;
     char chunk[4096];

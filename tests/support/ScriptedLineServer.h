@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/LoopbackListener.h"
+
 namespace testsupport {
 
 class ScriptedLineServer {
@@ -33,7 +35,7 @@ class ScriptedLineServer {
   ScriptedLineServer(const ScriptedLineServer&) = delete;
   ScriptedLineServer& operator=(const ScriptedLineServer&) = delete;
 
-  int Port() const { return Port_; }
+  int Port() const { return Listener_.Port(); }
   // The lines received so far, over all connections, without CR LF.
   std::vector<std::string> Commands() const;
   // Waits until the client closed the current connection (or the server hung
@@ -47,9 +49,7 @@ class ScriptedLineServer {
   bool Send(int client, const std::string& entry);
 
   std::vector<std::string> Script_;
-  int Listener_ = -1;
-  int StopPipe_[2] = {-1, -1};
-  int Port_ = 0;
+  LoopbackListener Listener_{"ScriptedLineServer", 8};
   std::atomic<int> Connections_{0};
   mutable std::mutex Mutex_;
   mutable std::condition_variable Changed_;

@@ -96,26 +96,14 @@ std::string Ipv4Text(const unsigned char* ip) {
 }  // namespace
 
 ScriptedSocksProxy::ScriptedSocksProxy(ScriptedSocksOptions options) : Options_(std::move(options)) {
-  if (pipe2(StopPipe_, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  Listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof sa;
-  if (Listener_ < 0 || bind(Listener_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 ||
-      listen(Listener_, 16) != 0 || getsockname(Listener_, reinterpret_cast<sockaddr*>(&sa), &len) != 0)
-    throw std::runtime_error(std::string("SOCKS test proxy cannot listen: ") + strerror(errno));
-  Port_ = ntohs(sa.sin_port);
   Acceptor_ = std::thread([this] { AcceptLoop(); });
 }
 
 ScriptedSocksProxy::~ScriptedSocksProxy() {
-  // Closing the write end wakes every poll that watches the read end.
-  close(StopPipe_[1]);
+  // Stopping wakes every poll that watches the stop descriptor.
+  Listener_.Stop();
   if (Acceptor_.joinable()) Acceptor_.join();
   for (auto& t : Connections_) t.join();
-  close(Listener_);
-  close(StopPipe_[0]);
 }
 
 std::vector<SocksRequest> ScriptedSocksProxy::Requests() const {
@@ -129,15 +117,8 @@ void ScriptedSocksProxy::Record(const SocksRequest& request) {
 }
 
 void ScriptedSocksProxy::AcceptLoop() {
-  for (;;) {
-    pollfd fds[2] = {{Listener_, POLLIN, 0}, {StopPipe_[0], POLLIN, 0}};
-    if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
-    if (fds[1].revents != 0) return;
-    if (fds[0].revents == 0) continue;
-    int client = accept4(Listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (client < 0) continue;
+  for (int client; (client = Listener_.Accept()) >= 0;)
     Connections_.emplace_back([this, client] { Serve(client); });
-  }
 }
 
 void ScriptedSocksProxy::Serve(int client) {
@@ -145,7 +126,7 @@ void ScriptedSocksProxy::Serve(int client) {
   int target = -1;
   unsigned char version = 0;
   bool relay = false;
-  if (ReadByte(client, StopPipe_[0], version)) {
+  if (ReadByte(client, Listener_.StopFd(), version)) {
     if (version == 4) relay = Handshake4(client, request, target);
     if (version == 5) relay = Handshake5(client, request, target);
   }
@@ -157,15 +138,15 @@ void ScriptedSocksProxy::Serve(int client) {
 bool ScriptedSocksProxy::Handshake4(int client, SocksRequest& request, int& target) {
   // VN=4 CD DSTPORT(2) DSTIP(4) USERID NUL [HOST NUL when DSTIP is 0.0.0.x]
   unsigned char head[7];
-  if (!ReadExact(client, StopPipe_[0], head, sizeof head)) return false;
+  if (!ReadExact(client, Listener_.StopFd(), head, sizeof head)) return false;
   request.Version = 4;
   request.Command = head[0];
   request.Port = head[1] << 8 | head[2];
   const unsigned char* ip = head + 3;
-  if (!ReadZeroTerminated(client, StopPipe_[0], request.UserId)) return false;
+  if (!ReadZeroTerminated(client, Listener_.StopFd(), request.UserId)) return false;
   request.HostName = ip[0] == 0 && ip[1] == 0 && ip[2] == 0 && ip[3] != 0;
   if (request.HostName) {
-    if (!ReadZeroTerminated(client, StopPipe_[0], request.Address)) return false;
+    if (!ReadZeroTerminated(client, Listener_.StopFd(), request.Address)) return false;
   } else {
     request.Address = Ipv4Text(ip);
   }
@@ -180,9 +161,9 @@ bool ScriptedSocksProxy::Handshake4(int client, SocksRequest& request, int& targ
 bool ScriptedSocksProxy::Handshake5(int client, SocksRequest& request, int& target) {
   request.Version = 5;
   unsigned char count = 0;
-  if (!ReadByte(client, StopPipe_[0], count)) return false;
+  if (!ReadByte(client, Listener_.StopFd(), count)) return false;
   std::vector<unsigned char> methods(count);
-  if (count > 0 && !ReadExact(client, StopPipe_[0], methods.data(), count)) return false;
+  if (count > 0 && !ReadExact(client, Listener_.StopFd(), methods.data(), count)) return false;
   for (auto m : methods) request.Methods.push_back(m);
   const bool wantAuth = !Options_.Username.empty();
   auto offered = [&](unsigned char m) {
@@ -197,8 +178,9 @@ bool ScriptedSocksProxy::Handshake5(int client, SocksRequest& request, int& targ
   if (request.Method == 2) {
     // RFC 1929: VER=1 ULEN UNAME PLEN PASSWD -> VER=1 STATUS
     unsigned char sub = 0;
-    if (!ReadByte(client, StopPipe_[0], sub) || !ReadCounted(client, StopPipe_[0], request.Username) ||
-        !ReadCounted(client, StopPipe_[0], request.Password))
+    const int stop = Listener_.StopFd();
+    if (!ReadByte(client, stop, sub) || !ReadCounted(client, stop, request.Username) ||
+        !ReadCounted(client, stop, request.Password))
       return false;
     const bool ok = request.Username == Options_.Username && request.Password == Options_.Password;
     if (!ok) Record(request);
@@ -207,18 +189,18 @@ bool ScriptedSocksProxy::Handshake5(int client, SocksRequest& request, int& targ
   }
   // VER CMD RSV ATYP DST.ADDR DST.PORT
   unsigned char head[4];
-  if (!ReadExact(client, StopPipe_[0], head, sizeof head)) return false;
+  if (!ReadExact(client, Listener_.StopFd(), head, sizeof head)) return false;
   request.Command = head[1];
   if (head[3] == 1) {
     unsigned char ip[4];
-    if (!ReadExact(client, StopPipe_[0], ip, 4)) return false;
+    if (!ReadExact(client, Listener_.StopFd(), ip, 4)) return false;
     request.Address = Ipv4Text(ip);
   } else if (head[3] == 3) {
     request.HostName = true;
-    if (!ReadCounted(client, StopPipe_[0], request.Address)) return false;
+    if (!ReadCounted(client, Listener_.StopFd(), request.Address)) return false;
   } else if (head[3] == 4) {
     unsigned char ip6[16];
-    if (!ReadExact(client, StopPipe_[0], ip6, 16)) return false;
+    if (!ReadExact(client, Listener_.StopFd(), ip6, 16)) return false;
     char text[INET6_ADDRSTRLEN] = {};
     inet_ntop(AF_INET6, ip6, text, sizeof text);
     request.Address = text;
@@ -226,7 +208,7 @@ bool ScriptedSocksProxy::Handshake5(int client, SocksRequest& request, int& targ
     return false;
   }
   unsigned char port[2];
-  if (!ReadExact(client, StopPipe_[0], port, 2)) return false;
+  if (!ReadExact(client, Listener_.StopFd(), port, 2)) return false;
   request.Port = port[0] << 8 | port[1];
   unsigned char code = 2;  // connection not allowed by ruleset
   if (!Options_.Refuse && request.Command == 1) {
@@ -250,7 +232,7 @@ void ScriptedSocksProxy::Relay(int client, int target) {
   char buffer[16384];
   while (open[0] || open[1]) {
     pollfd fds[3] = {{open[0] ? client : -1, POLLIN, 0}, {open[1] ? target : -1, POLLIN, 0},
-                     {StopPipe_[0], POLLIN, 0}};
+                     {Listener_.StopFd(), POLLIN, 0}};
     if (poll(fds, 3, -1) < 0) {
       if (errno == EINTR) continue;
       return;

@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/LoopbackListener.h"
+
 namespace testsupport {
 
 struct SocksRequest {
@@ -50,7 +52,7 @@ class ScriptedSocksProxy {
   ScriptedSocksProxy(const ScriptedSocksProxy&) = delete;
   ScriptedSocksProxy& operator=(const ScriptedSocksProxy&) = delete;
 
-  int Port() const { return Port_; }
+  int Port() const { return Listener_.Port(); }
   std::vector<SocksRequest> Requests() const;
 
  private:
@@ -62,9 +64,7 @@ class ScriptedSocksProxy {
   void Record(const SocksRequest& request);
 
   ScriptedSocksOptions Options_;
-  int Listener_ = -1;
-  int StopPipe_[2] = {-1, -1};
-  int Port_ = 0;
+  LoopbackListener Listener_{"SOCKS test proxy"};
   mutable std::mutex Mutex_;
   std::vector<SocksRequest> Requests_;
   std::vector<std::thread> Connections_;
