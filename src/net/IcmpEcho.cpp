@@ -118,6 +118,19 @@ struct Received {
                              Dotted(from)));
 }
 
+// A message header that receives into `io`, the peer address and the
+// control buffer given.
+msghdr MessageInto(sockaddr_in& peer, iovec& io, std::span<std::uint8_t> control) {
+  msghdr message{};
+  message.msg_name = &peer;
+  message.msg_namelen = sizeof peer;
+  message.msg_iov = &io;
+  message.msg_iovlen = 1;
+  message.msg_control = control.data();
+  message.msg_controllen = control.size();
+  return message;
+}
+
 // An unreachable or time-exceeded answer to a datagram socket arrives on
 // its error queue, already matched to the socket by the kernel.
 void ReadErrorQueue(int fd, std::uint16_t sequence) {
@@ -125,13 +138,7 @@ void ReadErrorQueue(int fd, std::uint16_t sequence) {
   std::uint8_t control[512];
   sockaddr_in target{};
   iovec io{payload, sizeof payload};
-  msghdr message{};
-  message.msg_name = &target;
-  message.msg_namelen = sizeof target;
-  message.msg_iov = &io;
-  message.msg_iovlen = 1;
-  message.msg_control = control;
-  message.msg_controllen = sizeof control;
+  msghdr message = MessageInto(target, io, control);
   ssize_t n = ::recvmsg(fd, &message, MSG_ERRQUEUE | MSG_DONTWAIT);
   if (n < 0) return;
   for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
@@ -152,13 +159,7 @@ Received ReceiveOne(int fd, bool datagram, std::uint16_t identifier, std::uint16
   std::uint8_t control[256];
   sockaddr_in from{};
   iovec io{buffer, sizeof buffer};
-  msghdr message{};
-  message.msg_name = &from;
-  message.msg_namelen = sizeof from;
-  message.msg_iov = &io;
-  message.msg_iovlen = 1;
-  message.msg_control = control;
-  message.msg_controllen = sizeof control;
+  msghdr message = MessageInto(from, io, control);
   Received got;
   ssize_t n = ::recvmsg(fd, &message, MSG_DONTWAIT);
   if (n <= 0) return got;
