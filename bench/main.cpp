@@ -1,5 +1,5 @@
 // ostravue_bench: cost per check, the same work by peers, scale and start-up.
-//   ostravue_bench [--smoke] [--binary PATH] [--skip-scale]
+//   ostravue_bench [--smoke] [--binary PATH] [--skip-costs] [--skip-scale] [--skip-startup]
 // Every figure is measured in this run; nothing is a constant.
 
 #include <sys/stat.h>
@@ -194,29 +194,7 @@ void MeasureStartup(const std::string& binary, const Targets& targets, int items
               items, all ? "" : ">", allWall, rss / 1024.0, peak / 1024.0);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  Sizes sizes;
-  std::string binary = OSTRAVUE_BINARY;
-  bool skipScale = false;
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--smoke")) sizes = SmokeSizes();
-    else if (!std::strcmp(argv[i], "--binary") && i + 1 < argc) binary = argv[++i];
-    else if (!std::strcmp(argv[i], "--skip-scale")) skipScale = true;
-    else {
-      std::fprintf(stderr, "usage: ostravue_bench [--smoke] [--binary PATH] [--skip-scale]\n");
-      return 2;
-    }
-  }
-
-  testsupport::NginxServer nginx;
-  testsupport::DnsmasqServer dnsmasq;  // port 53 of 127.0.0.2
-  Targets targets;
-  targets.HttpUrl = nginx.HttpUrl("/");
-  targets.NginxPort = nginx.HttpPort();
-
-  std::printf("## Ostravue benchmark (%s)\n", sizes.ItemsPerKind < 10 ? "smoke sizes" : "full sizes");
+void MeasureCosts(const std::string& binary, const Targets& targets, const Sizes& sizes) {
   std::vector<KindCost> ours = {
       MeasureOstravue(binary, "HTTP", HttpItem(targets.HttpUrl), sizes.ItemsPerKind, sizes.CostSeconds),
       MeasureOstravue(binary, "PING", PingItem(targets.PingHost), sizes.ItemsPerKind, sizes.CostSeconds),
@@ -237,6 +215,38 @@ int main(int argc, char** argv) {
   };
   auto spawn = MeasurePlugin("/bin/true", {"/bin/true"}, sizes.PluginRuns);
   PrintCosts(ours, exporter, pluginFigures, spawn);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Sizes sizes;
+  std::string binary = OSTRAVUE_BINARY;
+  bool skipScale = false;
+  bool skipCosts = false;
+  bool skipStartup = false;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--smoke")) sizes = SmokeSizes();
+    else if (!std::strcmp(argv[i], "--binary") && i + 1 < argc) binary = argv[++i];
+    else if (!std::strcmp(argv[i], "--skip-scale")) skipScale = true;
+    else if (!std::strcmp(argv[i], "--skip-costs")) skipCosts = true;
+    else if (!std::strcmp(argv[i], "--skip-startup")) skipStartup = true;
+    else {
+      std::fprintf(stderr, "usage: ostravue_bench [--smoke] [--binary PATH] [--skip-costs] [--skip-scale] [--skip-startup]\n");
+      return 2;
+    }
+  }
+
+  testsupport::NginxOptions nginxOptions;
+  nginxOptions.WorkerConnections = 16384;
+  testsupport::NginxServer nginx(nginxOptions);
+  testsupport::DnsmasqServer dnsmasq;  // port 53 of 127.0.0.2
+  Targets targets;
+  targets.HttpUrl = nginx.HttpUrl("/");
+  targets.NginxPort = nginx.HttpPort();
+
+  std::printf("## Ostravue benchmark (%s)\n", sizes.ItemsPerKind < 10 ? "smoke sizes" : "full sizes");
+  if (!skipCosts) MeasureCosts(binary, targets, sizes);
 
   if (!skipScale) {
     std::printf("\n### Scale: HTTP items on 1-second intervals against local nginx\n\n");
@@ -245,8 +255,10 @@ int main(int argc, char** argv) {
     for (int n : sizes.ScaleItems) MeasureScale(binary, targets, n, sizes.ScaleSeconds);
   }
 
-  std::printf("\n### Start-up\n\n| what | time | memory |\n|---|---|---|\n");
-  MeasureStartup(binary, targets, sizes.StartupItems);
+  if (!skipStartup) {
+    std::printf("\n### Start-up\n\n| what | time | memory |\n|---|---|---|\n");
+    MeasureStartup(binary, targets, sizes.StartupItems);
+  }
   std::fflush(stdout);
   return 0;
 }

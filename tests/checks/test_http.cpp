@@ -154,7 +154,7 @@ TEST_F(HttpCheckTest, MissingKeysGiveTheDefaults) {
   EXPECT_FALSE(item->HttpClient->TlsTransport.has_value());
   item->ReleaseClient();
   EXPECT_EQ(Check(*item).Status, 0);
-  EXPECT_THAT(Nginx->AccessLog(), HasSubstr("HEAD / \"Korvane\""));
+  EXPECT_THAT(Nginx->WaitForAccessLog("HEAD / \"Korvane\""), HasSubstr("HEAD / \"Korvane\""));
 }
 
 TEST_F(HttpCheckTest, SavingWritesTheHttpKeysAfterTheCommonOnesInOrder) {

@@ -69,7 +69,7 @@ TEST_F(HttpClientTest, HeadGivesTheStatusLineAsSentAndNoBody) {
   EXPECT_EQ(response.StatusLine, "HTTP/1.1 200 OK");
   EXPECT_EQ(response.StatusCode, 200);
   EXPECT_EQ(response.Body, "");
-  EXPECT_THAT(Nginx->AccessLog(), HasSubstr("HEAD / \"OstravueTest\""));
+  EXPECT_THAT(Nginx->WaitForAccessLog("HEAD / \"OstravueTest\""), HasSubstr("HEAD / \"OstravueTest\""));
 }
 
 TEST_F(HttpClientTest, GetGivesTheBody) {

@@ -1,8 +1,10 @@
 #include "support/NginxServer.h"
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 namespace testsupport {
 
@@ -58,9 +60,10 @@ void NginxServer::WriteConfig(const NginxOptions& options) {
   std::string conf =
       "user root root;\n"
       "worker_processes 1;\n"
+      "worker_rlimit_nofile " + std::to_string(2 * options.WorkerConnections + 64) + ";\n"
       "pid " + d + "/nginx.pid;\n"
       "error_log " + d + "/error.log info;\n"
-      "events { worker_connections 64; }\n"
+      "events { worker_connections " + std::to_string(options.WorkerConnections) + "; }\n"
       "http {\n"
       "  default_type text/html;\n"
       "  log_format ostravue '$request_method $request_uri \"$http_user_agent\" $remote_user $status';\n"
@@ -115,5 +118,15 @@ std::string NginxServer::HttpsUrl(const std::string& path) const {
 
 std::string NginxServer::AccessLog() const { return ReadTextFile(Dir_ / "access.log"); }
 std::string NginxServer::ErrorLog() const { return ReadTextFile(Dir_ / "error.log"); }
+
+std::string NginxServer::WaitForAccessLog(const std::string& text, int timeoutMs) const {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  std::string log = AccessLog();
+  while (log.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    log = AccessLog();
+  }
+  return log;
+}
 
 }  // namespace testsupport

@@ -37,6 +37,8 @@ struct NginxOptions {
   // (see TestCertificates).
   std::string CertFile;
   std::string KeyFile;
+  // Simultaneous connections nginx accepts (the benchmarks need thousands).
+  int WorkerConnections = 64;
 };
 
 class NginxServer {
@@ -55,6 +57,9 @@ class NginxServer {
   std::string HttpsUrl(const std::string& path = "/") const;
   const std::string& DocumentRoot() const { return Root_; }
   std::string AccessLog() const;  // the log's text so far
+  // nginx writes a request's log line after it answered: polls the access
+  // log until it holds `text` or the time-out passes; returns the log.
+  std::string WaitForAccessLog(const std::string& text, int timeoutMs = 5000) const;
   std::string ErrorLog() const;
 
   static constexpr const char* kWelcomeBody =
