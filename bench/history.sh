@@ -5,7 +5,7 @@
 #
 #   bench/history.sh [LINES]        default 1,000,000 lines; e.g. 2000 for a smoke run
 #
-# The program is $OSTRAVUE_BINARY (or $OSTRAVUE), else build/ostravue. Build it without
+# The program is $OSTRAVUE_BINARY (or $OSTRAVUE), else build/src/ostravue. Build it without
 # sanitizers for real figures (RelWithDebInfo). Each step runs RUNS times
 # (default 3; 1 for small logs) and the best time is shown, with the peak
 # resident memory of that process.
@@ -13,7 +13,7 @@ set -euo pipefail
 
 lines=${1:-1000000}
 here=$(cd "$(dirname "$0")" && pwd)
-binary=${OSTRAVUE_BINARY:-${OSTRAVUE:-$here/../build/ostravue}}
+binary=${OSTRAVUE_BINARY:-${OSTRAVUE:-$here/../build/src/ostravue}}
 runs=${RUNS:-$([ "$lines" -ge 100000 ] && echo 3 || echo 1)}
 python=/usr/bin/python3
 
