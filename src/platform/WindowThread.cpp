@@ -67,7 +67,7 @@ bool THeadlessEventLoop::RunOnWindowThread(std::function<void()> fn) {
   Wake.notify_one();
   // A call the loop has begun always finishes before we return: its
   // procedure may refer to this caller's stack.
-  CallDone.wait(lock, [&] { return call->Done || (Quitting && !call->Started); });
+  call->Finished.wait(lock, [&] { return call->Done || (Quitting && !call->Started); });
   if (call->Error) std::rethrow_exception(call->Error);
   return call->Done;
 }
@@ -137,7 +137,7 @@ void THeadlessEventLoop::Run() {
       }
       lock.lock();
       call->Done = true;
-      CallDone.notify_all();
+      call->Finished.notify_one();
       continue;
     }
     if (RunDueTimer(lock)) continue;
@@ -148,15 +148,22 @@ void THeadlessEventLoop::Run() {
     else
       Wake.wait_until(lock, next);
   }
+  ReleaseWaitingCalls();
   Calls.clear();
   LoopThread = {};
   CallDone.notify_all();
+}
+
+// Callers still queued when the loop ends are told their call will not run.
+void THeadlessEventLoop::ReleaseWaitingCalls() {
+  for (const auto& call : Calls) call->Finished.notify_one();
 }
 
 void THeadlessEventLoop::Quit() {
   std::lock_guard lock(Mutex);
   Quitting = true;
   Wake.notify_all();
+  ReleaseWaitingCalls();
   CallDone.notify_all();
 }
 

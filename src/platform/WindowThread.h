@@ -78,6 +78,10 @@ class THeadlessEventLoop : public TWindowThread {
     bool Posted = false;  // nobody waits for it
     bool Started = false;
     bool Done = false;
+    // Only this call's caller waits here: with thousands of monitor threads
+    // handing over at once, one shared condition would wake every waiter for
+    // every finished call.
+    std::condition_variable Finished;
   };
   struct Timer {
     std::chrono::milliseconds Interval;
@@ -85,11 +89,12 @@ class THeadlessEventLoop : public TWindowThread {
     std::shared_ptr<std::function<void()>> Fn;
   };
   bool OnLoopThread() const;
+  void ReleaseWaitingCalls();  // Mutex held
   bool RunDueTimer(std::unique_lock<std::mutex>& lock);
 
   mutable std::mutex Mutex;
   std::condition_variable Wake;      // the loop: a call, a timer change, Quit
-  std::condition_variable CallDone;  // callers: their call ended, or Quit
+  std::condition_variable CallDone;  // timer stoppers: a timer procedure ended, or Quit
   std::deque<std::shared_ptr<Call>> Calls;
   std::map<TimerId, Timer> Timers;
   TimerId NextTimerId = 1;
