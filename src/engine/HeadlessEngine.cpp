@@ -81,7 +81,7 @@ THeadlessResult RunHeadlessEngine(const THeadlessOptions& options) {
   // The printer runs on the loop thread, so lines never interleave.
   const auto connect = [out](TbaseMonitorItem& item) {
     item.OnMonitored = [out](TbaseMonitorItem& sender) {
-      const std::string line = HeadlessCheckLine(sender.Name, sender.Snapshot().CurrentResult);
+      const std::string line = HeadlessCheckLine(sender.Name, sender.LastResult());
       std::fprintf(out, "%s\n", line.c_str());
       std::fflush(out);
     };

@@ -42,6 +42,11 @@ void TbaseMonitorItem::SetStartTime(TDateTime startTime) {
   Statistics.StartTime = startTime;
 }
 
+TstatusInfo TbaseMonitorItem::LastResult() const {
+  std::lock_guard lock(ResultsMutex);
+  return LastRecorded;
+}
+
 TMonitorSnapshot TbaseMonitorItem::Snapshot() const {
   TMonitorSnapshot snapshot;
   snapshot.State = State;

@@ -182,6 +182,9 @@ class TbaseMonitorItem : public std::enable_shared_from_this<TbaseMonitorItem> {
   void SetStartTime(TDateTime startTime);
   // State, last recorded result, statistics and results, as one consistent copy.
   TMonitorSnapshot Snapshot() const;
+  // Only the last recorded result: what a per-check handler needs, without
+  // copying the whole result list on every check.
+  TstatusInfo LastResult() const;
 
   // ---- Log --------------------------------------------------------------------------
   // "OK|Error -- CHECKTIME -- MS -- DESCRIPTION" with every CR and LF turned

@@ -83,7 +83,7 @@ void TLocalNetChecker::SetUpNetItem(ThttpMonitorItem& item, const std::string& n
 }
 
 void TLocalNetChecker::NetItemMonitored(TbaseMonitorItem& sender) {
-  const std::uint8_t status = sender.Snapshot().CurrentResult.Status;
+  const std::uint8_t status = sender.LastResult().Status;
   if (sender.Name == "LocalNet1") FNetResult1 = status;
   if (sender.Name == "LocalNet2") FNetResult2 = status;
   FNetState = (FNetResult1 == 1 && FNetResult2 == 1) ? NetStateDown : NetStateUp;
