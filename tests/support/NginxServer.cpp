@@ -11,9 +11,12 @@ namespace testsupport {
 namespace {
 
 std::string Listeners(int httpPort, int httpsPort, const NginxOptions& options) {
-  std::string text = "    listen 127.0.0.1:" + std::to_string(httpPort) + ";\n";
+  // A deep accept queue: thousands of items connect in the same instant in
+  // the benchmarks, and an overflow shows up as one-second SYN retries.
+  const std::string backlog = " backlog=" + std::to_string(options.WorkerConnections);
+  std::string text = "    listen 127.0.0.1:" + std::to_string(httpPort) + backlog + ";\n";
   if (httpsPort != 0) {
-    text += "    listen 127.0.0.1:" + std::to_string(httpsPort) + " ssl;\n";
+    text += "    listen 127.0.0.1:" + std::to_string(httpsPort) + backlog + " ssl;\n";
     text += "    ssl_certificate " + options.CertFile + ";\n";
     text += "    ssl_certificate_key " + options.KeyFile + ";\n";
   }
