@@ -18,7 +18,7 @@ build: deps
 	cmake --build build -j $(JOBS)
 
 run: build
-	./build/ostravue $(ARGS)
+	./build/src/ostravue $(ARGS)
 
 test: deps test-asan test-tsan fuzz-smoke bench-smoke
 	@echo "make test: all suites passed"
