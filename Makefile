@@ -15,7 +15,7 @@ deps:
 
 build: deps
 	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build build -j $(JOBS)
+	cmake --build build -j $(JOBS) --target ostravue
 
 run: build
 	./build/src/ostravue $(ARGS)
