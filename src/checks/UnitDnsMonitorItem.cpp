@@ -6,6 +6,8 @@
 #include <exception>
 #include <stdexcept>
 
+#include "checks/CheckOutcome.h"
+
 namespace {
 
 using net::DnsType;
@@ -92,7 +94,7 @@ TDnsMonitorItem::TDnsMonitorItem() { ServiceType = 6; }
 void TDnsMonitorItem::SetUpProxy() { TbaseMonitorItem::SetUpProxy(); }
 
 void TDnsMonitorItem::CheckService() {
-  try {
+  RunCheckExchange(CurrentResult, "DNS", [&] {
     if (!Client) throw std::logic_error("The DNS client was not prepared");
     net::DnsAnswer answer = Client->Resolve(DomainName, QueryType);
     std::string text = RenderDnsAnswer(answer);
@@ -104,10 +106,7 @@ void TDnsMonitorItem::CheckService() {
                                    ? "keyword not found (the server truncated its answer)"
                                    : "keyword not found");
     }
-  } catch (const std::exception& error) {
-    CurrentResult.Status = 1;
-    CurrentResult.Description = error.what();
-  }
+  });
 }
 
 void TDnsMonitorItem::PrepareClient() {

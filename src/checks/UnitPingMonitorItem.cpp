@@ -5,6 +5,8 @@
 #include <exception>
 #include <stdexcept>
 
+#include "checks/CheckOutcome.h"
+
 TPingMonitorItem::TPingMonitorItem() { ServiceType = 5; }
 
 std::string FormatPingLine(const net::PingReply& reply) {
@@ -15,16 +17,13 @@ std::string FormatPingLine(const net::PingReply& reply) {
 }
 
 void TPingMonitorItem::CheckService() {
-  try {
+  RunCheckExchange(CurrentResult, "PING", [&] {
     if (!Client) throw std::logic_error("The ping client was not prepared");
     net::PingReply reply = Client->Ping();
     CurrentResult.Status = 0;
     if (reply.BytesReceived <= 0) throw std::runtime_error("PING Failed");
     CurrentResult.Description = FormatPingLine(reply);
-  } catch (const std::exception& error) {
-    CurrentResult.Status = 1;
-    CurrentResult.Description = error.what();
-  }
+  });
 }
 
 void TPingMonitorItem::PrepareClient() {

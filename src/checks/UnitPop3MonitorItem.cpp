@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "checks/CheckOutcome.h"
+
 TPop3MonitorItem::TPop3MonitorItem() { ServiceType = 4; }
 
 void TPop3MonitorItem::SetUpProxy() {
@@ -21,19 +23,13 @@ void TPop3MonitorItem::PrepareClient() {
 void TPop3MonitorItem::ReleaseClient() { Client.reset(); }
 
 void TPop3MonitorItem::CheckService() {
-  try {
+  RunCheckExchange(CurrentResult, "POP3", [&] {
     if (!Client) PrepareClient();
     Client->Connect();  // includes USER / PASS when the login is on
     CurrentResult.Status = 0;
     CurrentResult.Description = "POP3 Service alive";
     Client->Disconnect();
-  } catch (const std::exception& e) {
-    CurrentResult.Status = 1;
-    CurrentResult.Description = e.what();
-  } catch (...) {
-    CurrentResult.Status = 1;
-    CurrentResult.Description = "Unknown error in the POP3 check";
-  }
+  });
 }
 
 void TPop3MonitorItem::SaveToIni(TCustomIniFile& ini) {

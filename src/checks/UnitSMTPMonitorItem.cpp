@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "checks/CheckOutcome.h"
+
 TSMTPMonitorItem::TSMTPMonitorItem() { ServiceType = 3; }
 
 void TSMTPMonitorItem::SetUpProxy() {
@@ -18,7 +20,7 @@ void TSMTPMonitorItem::PrepareClient() {
 void TSMTPMonitorItem::ReleaseClient() { Client.reset(); }
 
 void TSMTPMonitorItem::CheckService() {
-  try {
+  RunCheckExchange(CurrentResult, "SMTP", [&] {
     if (!Client) PrepareClient();
     Client->Connect();
     // AUTH LOGIN only with a user name and when the server offers LOGIN;
@@ -27,13 +29,7 @@ void TSMTPMonitorItem::CheckService() {
     CurrentResult.Status = 0;
     CurrentResult.Description = "SMTP Service alive";
     Client->Quit();
-  } catch (const std::exception& e) {
-    CurrentResult.Status = 1;
-    CurrentResult.Description = e.what();
-  } catch (...) {
-    CurrentResult.Status = 1;
-    CurrentResult.Description = "Unknown error in the SMTP check";
-  }
+  });
 }
 
 void TSMTPMonitorItem::SaveToIni(TCustomIniFile& ini) {

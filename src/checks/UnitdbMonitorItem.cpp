@@ -4,6 +4,8 @@
 #include <exception>
 #include <stdexcept>
 
+#include "checks/CheckOutcome.h"
+
 TdbMonitorItem::TdbMonitorItem() { ServiceType = 7; }
 
 bool HasSqlText(const std::string& sql) {
@@ -12,7 +14,7 @@ bool HasSqlText(const std::string& sql) {
 }
 
 void TdbMonitorItem::CheckService() {
-  try {
+  RunCheckExchange(CurrentResult, "database", [&] {
     if (!Connection) throw std::logic_error("The database connection was not prepared");
     Connection->Open(Host);
     // The text runs as stored; only the test for "blank" ignores the blanks.
@@ -20,10 +22,7 @@ void TdbMonitorItem::CheckService() {
     Connection->Close();
     CurrentResult.Status = 0;
     CurrentResult.Description = "Database Check OK";
-  } catch (const std::exception& error) {
-    CurrentResult.Status = 1;
-    CurrentResult.Description = error.what();
-  }
+  });
 }
 
 void TdbMonitorItem::PrepareClient() {

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "checks/CheckOutcome.h"
+
 TftpMonitorItem::TftpMonitorItem() { ServiceType = 2; }
 
 void TftpMonitorItem::SetUpProxy() {
@@ -22,19 +24,13 @@ void TftpMonitorItem::PrepareClient() {
 void TftpMonitorItem::ReleaseClient() { Client.reset(); }
 
 void TftpMonitorItem::CheckService() {
-  try {
+  RunCheckExchange(CurrentResult, "FTP", [&] {
     if (!Client) PrepareClient();
     Client->Connect();
     CurrentResult.Status = 0;
     CurrentResult.Description = "FTP Service alive";
     Client->Disconnect();  // FTP hangs up without QUIT
-  } catch (const std::exception& e) {
-    CurrentResult.Status = 1;
-    CurrentResult.Description = e.what();
-  } catch (...) {
-    CurrentResult.Status = 1;
-    CurrentResult.Description = "Unknown error in the FTP check";
-  }
+  });
 }
 
 void TftpMonitorItem::SaveToIni(TCustomIniFile& ini) {

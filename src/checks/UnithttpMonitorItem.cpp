@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "checks/CheckOutcome.h"
+
 namespace {
 
 // Time-outs below one second (a hand-edited 0 or -1) would mean "wait for
@@ -72,7 +74,7 @@ void ThttpMonitorItem::TestKeywords(const THttpResponse& response, THttpMethod m
 }
 
 void ThttpMonitorItem::CheckService() {
-  try {
+  RunCheckExchange(CurrentResult, "HTTP", [&] {
     if (!HttpClient) throw std::logic_error("HTTP check run without a prepared client");
     const THttpMethod method = EffectiveMethod();
     HttpClient->Method = method;
@@ -82,13 +84,7 @@ void ThttpMonitorItem::CheckService() {
     CurrentResult.Status = 0;
     CurrentResult.Description = response.StatusLine;
     TestKeywords(response, method);
-  } catch (const std::exception& e) {
-    CurrentResult.Status = 1;
-    CurrentResult.Description = e.what();
-  } catch (...) {
-    CurrentResult.Status = 1;
-    CurrentResult.Description = "HTTP check failed with an unknown error";
-  }
+  });
 }
 
 void ThttpMonitorItem::SaveToIni(TCustomIniFile& ini) {
