@@ -6,6 +6,7 @@
 
 #include "checks/RegisterChecks.h"
 #include "checks/UnitdbMonitorItem.h"
+#include "engine/MonitorThread.h"
 #include "engine/UnitMonitorItems.h"
 #include "net/OdbcConnection.h"
 #include "support/ChildProcess.h"
@@ -14,12 +15,6 @@
 namespace {
 
 using testing::HasSubstr;
-
-void RunOneCheck(TbaseMonitorItem& item) {
-  item.PrepareClient();
-  item.CheckService();
-  item.ReleaseClient();
-}
 
 class DbItemSqlite : public testing::Test {
  protected:
@@ -34,7 +29,7 @@ class DbItemSqlite : public testing::Test {
     item.Host = ConnectionString;
     item.SQLStr = sql;
     item.SQLKeyword = keyword;
-    RunOneCheck(item);
+    CheckOnce(item);
     return item.CurrentResult;
   }
   testsupport::TempDir Dir{"ostravue-db-item"};
@@ -73,7 +68,7 @@ TEST_F(DbItemSqlite, Outcomes) {
 TEST(DbItem, BadConnectionStringIsAnErrorWithTheManagersText) {
   TdbMonitorItem item;
   item.Host = "Driver=/nonexistent/libnothing.so;Database=x";
-  RunOneCheck(item);
+  CheckOnce(item);
   EXPECT_EQ(item.CurrentResult.Status, 1);
   EXPECT_THAT(item.CurrentResult.Description, HasSubstr("/nonexistent/libnothing.so"));
 }

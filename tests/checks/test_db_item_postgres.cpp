@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "checks/UnitdbMonitorItem.h"
+#include "engine/MonitorThread.h"
 #include "support/OdbcTestDrivers.h"
 #include "support/PostgresServer.h"
 
@@ -31,9 +32,7 @@ class DbItemPostgres : public testing::Test {
     item.SQLStr = sql;
     item.ConnectTimeout = std::chrono::seconds(5);
     item.StatementTimeout = statementTimeout;
-    item.PrepareClient();
-    item.CheckService();
-    item.ReleaseClient();
+    CheckOnce(item);
     return item.CurrentResult;
   }
   static std::unique_ptr<PostgresServer> Server;

@@ -10,6 +10,7 @@
 
 #include "checks/RegisterChecks.h"
 #include "checks/UnitDnsMonitorItem.h"
+#include "engine/MonitorThread.h"
 #include "engine/UnitMonitorItems.h"
 #include "support/ChildProcess.h"
 #include "support/DnsmasqServer.h"
@@ -20,14 +21,6 @@ namespace {
 
 using net::DnsRecord;
 using net::DnsType;
-
-void RunOneCheck(TbaseMonitorItem& item) {
-  item.PrepareClient();
-  if (item.ThroughProxy) item.SetUpProxy();
-  item.CheckService();
-  item.ReleaseClient();
-  if (item.ThroughProxy) item.TearDownProxy();
-}
 
 TEST(DnsDuration, SpellsDaysHoursMinutesSeconds) {
   const std::pair<std::uint32_t, const char*> cases[] = {
@@ -162,7 +155,7 @@ class DnsItemAgainstDnsmasq : public testing::Test {
     item.QueryType = c.Type;
     item.Keyword = c.Keyword;
     item.ReceiveTimeout = 5;
-    RunOneCheck(item);
+    CheckOnce(item);
     return item.CurrentResult;
   }
   static std::unique_ptr<testsupport::DnsmasqServer> Server;
@@ -211,7 +204,7 @@ TEST_F(DnsItemAgainstDnsmasq, ThroughProxyStillAsksTheServerDirectly) {
   item.Keyword = "192.0.2.1";
   item.ReceiveTimeout = 5;
   item.ThroughProxy = true;
-  RunOneCheck(item);
+  CheckOnce(item);
   EXPECT_EQ(item.CurrentResult.Status, 0) << item.CurrentResult.Description;
   EXPECT_EQ(item.CurrentResult.Description, "Keyword found");
 }
@@ -228,7 +221,7 @@ class DnsItemAgainstScript : public testing::Test {
     item.QueryType = type;
     item.Keyword = keyword;
     item.ReceiveTimeout = 1;
-    RunOneCheck(item);
+    CheckOnce(item);
     return item.CurrentResult;
   }
   testsupport::ScriptedDnsServer Server{"127.0.0.3", 53};

@@ -8,6 +8,7 @@
 
 #include "checks/RegisterChecks.h"
 #include "checks/UnitPingMonitorItem.h"
+#include "engine/MonitorThread.h"
 #include "engine/UnitMonitorItems.h"
 #include "support/ChildProcess.h"
 #include "support/OwnNetns.h"
@@ -16,14 +17,6 @@
 namespace {
 
 using testing::MatchesRegex;
-
-void RunOneCheck(TbaseMonitorItem& item) {
-  item.PrepareClient();
-  if (item.ThroughProxy) item.SetUpProxy();
-  item.CheckService();
-  item.ReleaseClient();
-  if (item.ThroughProxy) item.TearDownProxy();
-}
 
 TEST(PingLine, HasTheFormOfAPingTool) {
   struct Case {
@@ -79,7 +72,7 @@ TEST(PingItem, PingsLoopback) {
   TPingMonitorItem item;
   item.Host = "127.0.0.1";
   item.ReceiveTimeout = 5;
-  RunOneCheck(item);
+  CheckOnce(item);
   EXPECT_EQ(item.CurrentResult.Status, 0);
   EXPECT_THAT(item.CurrentResult.Description,
               MatchesRegex("72 bytes from 127\\.0\\.0\\.1: icmp_seq=3489 ttl=64 time(<1|=[0-9]+) ms"));
@@ -94,7 +87,7 @@ TEST(PingItem, ThroughProxyChangesNothing) {
   item.Host = "127.0.0.1";
   item.ReceiveTimeout = 5;
   item.ThroughProxy = true;
-  RunOneCheck(item);
+  CheckOnce(item);
   EXPECT_EQ(item.CurrentResult.Status, 0) << item.CurrentResult.Description;
   EXPECT_THAT(item.CurrentResult.Description, testing::StartsWith("72 bytes from 127.0.0.1"));
 }
@@ -109,7 +102,7 @@ TEST(PingItemInOwnNetns, SilenceIsPingFailed) {
     item.Host = "127.0.0.1";
     item.ReceiveTimeout = 1;
     item.SocketChoice = choice;
-    RunOneCheck(item);
+    CheckOnce(item);
     EXPECT_EQ(item.CurrentResult.Status, 1);
     EXPECT_EQ(item.CurrentResult.Description, "PING Failed");
   }
@@ -122,7 +115,7 @@ TEST(PingItemInOwnNetns, DatagramSocketGivesTheSameLine) {
   item.Host = "127.0.0.1";
   item.ReceiveTimeout = 5;
   item.SocketChoice = net::IcmpSocketChoice::DatagramOnly;
-  RunOneCheck(item);
+  CheckOnce(item);
   EXPECT_EQ(item.CurrentResult.Status, 0);
   EXPECT_THAT(item.CurrentResult.Description,
               MatchesRegex("72 bytes from 127\\.0\\.0\\.1: icmp_seq=3489 ttl=64 time(<1|=[0-9]+) ms"));
@@ -133,7 +126,7 @@ TEST(PingItemInOwnNetns, UnreachableIsAFailureNamingTheRouter) {
   TPingMonitorItem item;
   item.Host = testsupport::AddUnansweredNeighbour();
   item.ReceiveTimeout = 5;
-  RunOneCheck(item);
+  CheckOnce(item);
   EXPECT_EQ(item.CurrentResult.Status, 1);
   EXPECT_EQ(item.CurrentResult.Description, "Destination host unreachable from 192.0.2.1");
 }
@@ -143,7 +136,7 @@ TEST(PingItemInOwnNetns, UnresolvableHostIsAnError) {
   TPingMonitorItem item;
   item.Host = "no-such-host.invalid";
   item.ReceiveTimeout = 1;
-  RunOneCheck(item);
+  CheckOnce(item);
   EXPECT_EQ(item.CurrentResult.Status, 1);
   EXPECT_THAT(item.CurrentResult.Description, testing::HasSubstr("no-such-host.invalid"));
 }
