@@ -19,11 +19,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-Millis Remaining(Clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<Millis>(deadline - Clock::now());
-  return left.count() > 0 ? left : Millis(0);
-}
-
 // Waits for `events` on fd; false on time-out.
 bool WaitFor(int fd, short events, Millis timeout) {
   const auto deadline = Clock::now() + timeout;

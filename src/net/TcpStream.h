@@ -20,6 +20,12 @@ namespace net {
 
 using Millis = std::chrono::milliseconds;
 
+// Time left until `deadline` on the monotonic clock; zero once it passed.
+inline Millis Remaining(std::chrono::steady_clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<Millis>(deadline - std::chrono::steady_clock::now());
+  return left.count() > 0 ? left : Millis(0);
+}
+
 class TcpStream {
  public:
   virtual ~TcpStream() = default;

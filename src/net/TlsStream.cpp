@@ -18,11 +18,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-Millis Remaining(Clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<Millis>(deadline - Clock::now());
-  return left.count() > 0 ? left : Millis(0);
-}
-
 // OpenSSL's queued error texts, or errno's when OpenSSL has none.
 std::string OpenSslErrors() {
   std::string text;
