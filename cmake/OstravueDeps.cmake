@@ -10,3 +10,12 @@ pkg_check_modules(CANBERRA REQUIRED IMPORTED_TARGET libcanberra)
 if(OSTRAVUE_TESTS)
   find_package(GTest REQUIRED)
 endif()
+if(OSTRAVUE_GUI)
+  find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets Svg Network)
+  if(OSTRAVUE_TESTS)
+    find_package(Qt6 6.4 REQUIRED COMPONENTS Test)
+  endif()
+  # The display probe runs before QApplication exists (Qt aborts on a display
+  # it cannot open), so it talks to the X server through xcb directly.
+  pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
+endif()
