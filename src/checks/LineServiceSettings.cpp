@@ -1,5 +1,7 @@
 #include "checks/LineServiceSettings.h"
 
+#include "checks/TimeoutSetting.h"
+
 namespace {
 
 constexpr int DefaultTimeoutSeconds = 5;
@@ -8,9 +10,6 @@ std::string Key(std::string_view prefix, std::string_view suffix) {
   return std::string(prefix) + std::string(suffix);
 }
 
-net::Millis Seconds(std::int32_t seconds) {
-  return net::Millis(1000LL * (seconds >= 1 ? seconds : DefaultTimeoutSeconds));
-}
 
 }  // namespace
 
@@ -40,8 +39,8 @@ void ApplyLineServiceSettings(net::DialogSettings& out, const std::string& host,
                               const TLineServiceSettings& settings) {
   out.Host = host;
   out.Port = settings.Port;
-  out.ConnectTimeout = Seconds(settings.ConnectTimeout);
-  out.ReadTimeout = Seconds(settings.ReadTimeout);
+  out.ConnectTimeout = TimeoutSetting(settings.ConnectTimeout, DefaultTimeoutSeconds);
+  out.ReadTimeout = TimeoutSetting(settings.ReadTimeout, DefaultTimeoutSeconds);
 }
 
 net::SocksProxy SocksProxyFrom(const TSocksInfo& info) {

@@ -28,9 +28,8 @@ void SaveLineServiceSettings(TCustomIniFile& ini, const std::string& section,
 // Reads the six keys; missing ones give `defaultPort`, 5, 5, false, "", "".
 TLineServiceSettings LoadLineServiceSettings(const TCustomIniFile& ini, const std::string& section,
                                              std::string_view prefix, int defaultPort);
-// Host, port and time-outs (seconds -> milliseconds) for a client. A time-out
-// below 1 s (only a hand-edited file holds one) counts as the default 5 s,
-// so that no wait is unbounded or over before it starts.
+// Host, port and time-outs (seconds -> milliseconds, by TimeoutSetting with
+// the default 5 s) for a client.
 void ApplyLineServiceSettings(net::DialogSettings& out, const std::string& host,
                               const TLineServiceSettings& settings);
 // The client's proxy for the item's SOCKS settings (Version 1, 2, 3).

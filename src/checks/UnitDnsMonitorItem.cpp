@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "checks/CheckOutcome.h"
+#include "checks/TimeoutSetting.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ constexpr std::array<DnsType, 9> kQueryTypes = {
 };
 
 constexpr int kDnsPort = 53;
+constexpr std::int32_t kDefaultTimeoutSeconds = 5;
 
 std::string RenderSoa(const net::DnsSoa& soa) {
   return fmt::format(
@@ -100,18 +102,20 @@ void TDnsMonitorItem::CheckService() {
     std::string text = RenderDnsAnswer(answer);
     CurrentResult.Status = 0;
     CurrentResult.Description = "Keyword found";
-    // An empty keyword never occurs, so it always fails.
+    // An empty keyword never occurs, so it always fails. The first line
+    // stays the fixed text that alerts and log readers look for; why the
+    // records may be incomplete goes on a line of its own.
     if (Keyword.empty() || text.find(Keyword) == std::string::npos) {
       throw std::runtime_error(answer.Truncated
-                                   ? "keyword not found (the server truncated its answer)"
+                                   ? "keyword not found\r\n(the server truncated its answer)"
                                    : "keyword not found");
     }
   });
 }
 
 void TDnsMonitorItem::PrepareClient() {
-  Client = std::make_unique<net::DnsClient>(
-      Host, kDnsPort, std::chrono::milliseconds(static_cast<std::int64_t>(ReceiveTimeout) * 1000));
+  Client = std::make_unique<net::DnsClient>(Host, kDnsPort,
+                                            TimeoutSetting(ReceiveTimeout, kDefaultTimeoutSeconds));
 }
 
 void TDnsMonitorItem::ReleaseClient() { Client.reset(); }
@@ -130,5 +134,5 @@ void TDnsMonitorItem::LoadFromIni(TCustomIniFile& ini) {
   DomainName = ini.ReadString(Name, "dns_DomainName", "");
   QueryType = DnsTypeFromIndex(ini.ReadInteger(Name, "dns_QueryType", 0));
   Keyword = ini.ReadString(Name, "dns_Keyword", "");
-  ReceiveTimeout = ini.ReadInteger(Name, "dns_ReceiveTimeout", 5);
+  ReceiveTimeout = ini.ReadInteger(Name, "dns_ReceiveTimeout", kDefaultTimeoutSeconds);
 }

@@ -6,6 +6,13 @@
 #include <stdexcept>
 
 #include "checks/CheckOutcome.h"
+#include "checks/TimeoutSetting.h"
+
+namespace {
+
+constexpr std::int32_t DefaultTimeoutSeconds = 5;
+
+}  // namespace
 
 TPingMonitorItem::TPingMonitorItem() { ServiceType = 5; }
 
@@ -28,8 +35,7 @@ void TPingMonitorItem::CheckService() {
 
 void TPingMonitorItem::PrepareClient() {
   Client = std::make_unique<net::IcmpEchoClient>(
-      Host, std::chrono::milliseconds(static_cast<std::int64_t>(ReceiveTimeout) * 1000),
-      SocketChoice);
+      Host, TimeoutSetting(ReceiveTimeout, DefaultTimeoutSeconds), SocketChoice);
 }
 
 void TPingMonitorItem::ReleaseClient() { Client.reset(); }
@@ -42,5 +48,5 @@ void TPingMonitorItem::SaveToIni(TCustomIniFile& ini) {
 
 void TPingMonitorItem::LoadFromIni(TCustomIniFile& ini) {
   TbaseMonitorItem::LoadFromIni(ini);
-  ReceiveTimeout = ini.ReadInteger(Name, "ping_ReceiveTimeout", 5);
+  ReceiveTimeout = ini.ReadInteger(Name, "ping_ReceiveTimeout", DefaultTimeoutSeconds);
 }

@@ -3,14 +3,11 @@
 #include <stdexcept>
 
 #include "checks/CheckOutcome.h"
+#include "checks/TimeoutSetting.h"
 
 namespace {
 
-// Time-outs below one second (a hand-edited 0 or -1) would mean "wait for
-// ever" to some clients; they get the default instead, so no check hangs.
-std::chrono::milliseconds Seconds(std::int32_t seconds) {
-  return std::chrono::milliseconds(seconds > 0 ? std::int64_t{seconds} * 1000 : 10000);
-}
+constexpr std::int32_t DefaultTimeoutSeconds = 10;
 
 THttpProxyKind SocksKind(std::uint8_t version) {
   switch (version) {
@@ -28,8 +25,8 @@ void ThttpMonitorItem::PrepareClient() {
   HttpClient = std::make_unique<THttpRequest>();
   HttpClient->TlsTransport.reset();  // the HTTP kind speaks plain HTTP only
   HttpClient->FollowRedirects = HandleRedirects;
-  HttpClient->ConnectTimeout = Seconds(ConnectTimeout);
-  HttpClient->ReadTimeout = Seconds(ReadTimeout);
+  HttpClient->ConnectTimeout = TimeoutSetting(ConnectTimeout, DefaultTimeoutSeconds);
+  HttpClient->ReadTimeout = TimeoutSetting(ReadTimeout, DefaultTimeoutSeconds);
   HttpClient->UserAgent = UserAgent;
   if (AuthRequire) {
     HttpClient->BasicAuth = true;
@@ -55,8 +52,8 @@ void ThttpMonitorItem::SetUpProxy() {
 }
 
 THttpMethod ThttpMonitorItem::EffectiveMethod() const {
-  // Unknown values check as HEAD. The setting itself is left as loaded: the
-  // monitor thread never writes settings.
+  // Unknown values check as HEAD. LoadFromIni has corrected a loaded one
+  // already; the monitor thread never writes settings.
   switch (Method) {
     case MethodGet: return THttpMethod::Get;
     case MethodPost: return THttpMethod::Post;
@@ -110,12 +107,15 @@ void ThttpMonitorItem::SaveToIni(TCustomIniFile& ini) {
 void ThttpMonitorItem::LoadFromIni(TCustomIniFile& ini) {
   TbaseMonitorItem::LoadFromIni(ini);
   const std::string& s = Name;
-  // The stored integer is kept in 8 bits, as the field always was.
+  // The stored integer is kept in 8 bits, as the field always was; a value
+  // that names no method is HEAD in memory too (the file keeps what it
+  // holds until the item is saved), so the editor shows what is checked.
   Method = static_cast<std::uint8_t>(ini.ReadInteger(s, "http_Method", 0));
+  if (Method > MethodPost) Method = MethodHead;
   HandleRedirects = ini.ReadBool(s, "http_HandleRedirects", true);
   UserAgent = ini.ReadString(s, "http_UserAgent", "Korvane");
-  ConnectTimeout = ini.ReadInteger(s, "http_ConnectTimeout", 10);
-  ReadTimeout = ini.ReadInteger(s, "http_ReadTimeout", 10);
+  ConnectTimeout = ini.ReadInteger(s, "http_ConnectTimeout", DefaultTimeoutSeconds);
+  ReadTimeout = ini.ReadInteger(s, "http_ReadTimeout", DefaultTimeoutSeconds);
   AuthRequire = ini.ReadBool(s, "http_AuthRequire", false);
   AuthUser = ini.ReadString(s, "http_AuthUser", "");
   AuthPass = ini.ReadString(s, "http_AuthPass", "");

@@ -25,7 +25,7 @@ class ThttpMonitorItem : public TbaseMonitorItem {
   std::unique_ptr<THttpRequest> HttpClient;
 
   // Settings, in the order of their keys ("http_" + name).
-  std::uint8_t Method = 0;  // 0 HEAD, 1 GET, 2 POST; others check as HEAD
+  std::uint8_t Method = 0;  // 0 HEAD, 1 GET, 2 POST; others load as HEAD
   bool HandleRedirects = false;
   std::string UserAgent;
   std::int32_t ConnectTimeout = 0;  // seconds

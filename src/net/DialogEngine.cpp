@@ -32,8 +32,11 @@ std::string Reply::Text() const {
 
 bool NumericReplyGrammar::Add(Reply& reply, std::string line, const std::string& peer) const {
   if (reply.Lines.empty()) {
-    if (!IsCode(line) || (line.size() > 3 && line[3] != ' ' && line[3] != '-'))
-      throw NetError(fmt::format("Unexpected reply from {}: {}", peer, line));
+    if (!IsCode(line) || (line.size() > 3 && line[3] != ' ' && line[3] != '-')) {
+      if (!Lenient_) throw NetError(fmt::format("Unexpected reply from {}: {}", peer, line));
+      reply.Lines.push_back(std::move(line));
+      return true;  // code 0: refused
+    }
     reply.Code = std::stoi(line.substr(0, 3));
     const bool more = line.size() > 3 && line[3] == '-';
     reply.Lines.push_back(std::move(line));
@@ -50,7 +53,7 @@ bool NumericReplyGrammar::Add(Reply& reply, std::string line, const std::string&
 bool Pop3ReplyGrammar::Add(Reply& reply, std::string line, const std::string& peer) const {
   if (reply.Lines.empty()) {
     if (line.rfind("+OK", 0) == 0) reply.Positive = true;
-    else if (line.rfind("-ERR", 0) != 0)
+    else if (line.rfind("-ERR", 0) != 0 && !Lenient_)
       throw NetError(fmt::format("Unexpected reply from {}: {}", peer, line));
     reply.Lines.push_back(std::move(line));
     return !(List_ && reply.Positive);
@@ -104,6 +107,11 @@ void DialogEngine::SendRaw(std::string_view data) {
 }
 
 void DialogEngine::SendLine(std::string_view line) {
+  // The clients refuse such values with a message naming the setting; this
+  // only makes sure that no line ever carries a second command.
+  if (line.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
+    throw NetError(fmt::format("Refusing to send a line holding a line break or NUL to {}",
+                               PeerName()));
   std::string data(line);
   data += "\r\n";
   SendRaw(data);

@@ -44,20 +44,29 @@ class ReplyGrammar {
 };
 
 // FTP and SMTP: "NNN text", or "NNN-text" lines up to "NNN text".
+// Lenient: a first line that is no numeric reply is a one-line reply with
+// code 0 (a refusal) instead of an error -- for commands whose refusal the
+// client gets over anyway.
 class NumericReplyGrammar : public ReplyGrammar {
  public:
+  explicit NumericReplyGrammar(bool lenient = false) : Lenient_(lenient) {}
   bool Add(Reply& reply, std::string line, const std::string& peer) const override;
+
+ private:
+  bool Lenient_;
 };
 
 // POP3: one status line; with `list` set, a "+OK" is followed by lines up to
-// a lone ".".
+// a lone ".". Lenient: a status line that is neither "+OK" nor "-ERR" is a
+// refusal instead of an error.
 class Pop3ReplyGrammar : public ReplyGrammar {
  public:
-  explicit Pop3ReplyGrammar(bool list) : List_(list) {}
+  explicit Pop3ReplyGrammar(bool list, bool lenient = false) : List_(list), Lenient_(lenient) {}
   bool Add(Reply& reply, std::string line, const std::string& peer) const override;
 
  private:
   bool List_;
+  bool Lenient_;
 };
 
 // Where and how to connect, and how long each wait may take.
@@ -88,7 +97,7 @@ class DialogEngine {
   bool IsOpen() const { return Stream_ != nullptr; }
   // Connects through this SOCKS proxy from the next Open on.
   void UseSocks(const SocksProxy& proxy) { Settings_.Socks = proxy; }
-  // Sends `line` + CR LF.
+  // Sends `line` + CR LF; a line holding CR, LF or NUL is refused.
   void SendLine(std::string_view line);
   // Sends bytes as they are.
   void SendRaw(std::string_view data);

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <sstream>
 
+#include "net/CommandValue.h"
+
 namespace net {
 namespace {
 
@@ -32,6 +34,11 @@ bool Lists(const Reply& feat, const std::string& feature) {
 FtpClient::FtpClient(FtpSettings settings) : Settings_(settings), Engine_(std::move(settings)) {}
 
 void FtpClient::Connect() {
+  if (Settings_.AutoLogin) {
+    RequireOneLine(Settings_.Username, "FTP login name");
+    RequireOneLine(Settings_.Password, "FTP password");
+    RequireOneLine(Settings_.ClientName, "FTP client name");
+  }
   try {
     Engine_.Open();
     ExpectCode(Engine_.ReadReply(Grammar), {220});

@@ -29,7 +29,9 @@ class FtpClient {
   FtpClient& operator=(const FtpClient&) = delete;
 
   // Opens the control connection and reads the 220 greeting; with AutoLogin
-  // also USER / PASS, FEAT, CLNT (when listed), TYPE I (200), SYST.
+  // also USER / PASS, FEAT, CLNT (when listed), TYPE I (200), SYST. A user
+  // name or password holding a line break or NUL is refused before
+  // connecting.
   void Connect();
   bool Connected() const { return Engine_.IsOpen(); }
   // Opens the next connection through this SOCKS proxy.

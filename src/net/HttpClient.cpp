@@ -2,11 +2,15 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <vector>
 
+#include "net/CommandValue.h"
+#include "net/NetError.h"
 #include "platform/TextUtil.h"
 
 namespace {
@@ -93,6 +97,15 @@ curl_proxytype ProxyType(THttpProxyKind kind) {
   }
 }
 
+std::string ProxyKindName(THttpProxyKind kind) {
+  switch (kind) {
+    case THttpProxyKind::Socks4: return "SOCKS 4";
+    case THttpProxyKind::Socks4A: return "SOCKS 4A";
+    case THttpProxyKind::Socks5: return "SOCKS 5";
+    default: return "HTTP";
+  }
+}
+
 void SetProxy(CURL* curl, const THttpProxy& proxy) {
   if (proxy.Kind == THttpProxyKind::None) {
     // Direct, whatever http_proxy / all_proxy say.
@@ -140,6 +153,10 @@ void SetMethod(CURL* curl, const THttpRequest& request, std::string& body) {
   }
 }
 
+std::chrono::milliseconds TransferTimeout(const THttpRequest& request) {
+  return request.TransferTimeout.value_or(HttpTransferLimit(request.ConnectTimeout, request.ReadTimeout));
+}
+
 void Configure(CURL* curl, const THttpRequest& request, Transfer& transfer, char* errorBuffer,
                std::string& body) {
   const char* protocols = request.TlsTransport ? "http,https" : "http";
@@ -152,6 +169,10 @@ void Configure(CURL* curl, const THttpRequest& request, Transfer& transfer, char
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, request.FollowRedirects ? 1L : 0L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(request.MaxRedirects));
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.ConnectTimeout.count()));
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(TransferTimeout(request).count()));
+  const auto slowSeconds = std::chrono::ceil<std::chrono::seconds>(request.ReadTimeout).count();
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::max<std::int64_t>(slowSeconds, 1)));
   curl_easy_setopt(curl, CURLOPT_USERAGENT, request.UserAgent.c_str());
   if (request.BasicAuth) {
     curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
@@ -170,10 +191,14 @@ void Configure(CURL* curl, const THttpRequest& request, Transfer& transfer, char
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
 }
 
+// curl's detailed text often ends in its general one ("Failed to connect to
+// HOST port N after 0 ms: Couldn't connect to server"): say that once.
 std::string NetworkErrorText(CURLcode code, const char* errorBuffer) {
-  std::string text = curl_easy_strerror(code);
-  if (errorBuffer[0] != '\0' && text != errorBuffer) text += ": " + TrimLineEnd(errorBuffer);
-  return text;
+  const std::string general = curl_easy_strerror(code);
+  const std::string detail = TrimLineEnd(errorBuffer);
+  if (detail.empty()) return general;
+  if (detail.find(general) != std::string::npos) return detail;
+  return general + ": " + detail;
 }
 
 bool IsHttps(const std::string& url) { return StartsWithNoCaseAscii(url, "https://"); }
@@ -183,6 +208,15 @@ bool IsHttps(const std::string& url) { return StartsWithNoCaseAscii(url, "https:
 THttpResponse HttpRequest(const THttpRequest& request) {
   if (!request.TlsTransport && IsHttps(request.Url))
     throw EHttpError("https URL refused: this check has no TLS (use an HTTPS item for https addresses)");
+  // curl takes an empty proxy for none and would go direct: a broken proxy
+  // set-up would show as OK.
+  if (request.Proxy.Kind != THttpProxyKind::None && request.Proxy.Host.empty())
+    throw EHttpError(ProxyKindName(request.Proxy.Kind) + " proxy: no proxy server is set");
+  try {
+    net::RequireOneLine(request.UserAgent, "HTTP user agent");
+  } catch (const net::NetError& e) {
+    throw EHttpError(e.what());
+  }
   GlobalInitOnce();
   CurlHandle curl(curl_easy_init());
   if (!curl) throw EHttpError("HTTP client could not be created (curl_easy_init failed)");
@@ -194,18 +228,32 @@ THttpResponse HttpRequest(const THttpRequest& request) {
   std::string body;
   Configure(curl.get(), request, transfer, errorBuffer, body);
 
+  const auto limit = TransferTimeout(request);
+  const auto started = Clock::now();
   const CURLcode code = curl_easy_perform(curl.get());
   curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &transfer.Response.StatusCode);
   THttpResponse& response = transfer.Response;
   if (transfer.ReadTimedOut)
     throw EHttpError("Read timed out: no data from the server for " +
                      std::to_string(request.ReadTimeout.count()) + " ms");
+  // curl gives the same code for every time-out; only the whole transfer's
+  // runs as long as its limit. (curl's clock and ours may differ by a hair.)
+  const auto ranFor = Clock::now() - started;
+  if (code == CURLE_OPERATION_TIMEDOUT && ranFor >= limit - std::chrono::milliseconds(50))
+    throw EHttpError("Transfer not complete after " + std::to_string(limit.count()) + " ms");
   const bool cutHere = code == CURLE_WRITE_ERROR && response.BodyCut;
   if (code == CURLE_TOO_MANY_REDIRECTS) return response;  // the last 3xx counts as done
   if (code != CURLE_OK && !cutHere) throw EHttpError(NetworkErrorText(code, errorBuffer));
   if (response.StatusCode < 200 || response.StatusCode > 299)
     throw EHttpError(response.StatusLine, response.StatusCode);
   return response;
+}
+
+std::chrono::milliseconds HttpTransferLimit(std::chrono::milliseconds connectTimeout,
+                                            std::chrono::milliseconds readTimeout) {
+  using std::chrono::milliseconds;
+  const milliseconds reading = std::max(4 * readTimeout, milliseconds(60000));
+  return std::min(connectTimeout + reading, milliseconds(5 * 60 * 1000));
 }
 
 std::string EncodeFormData(std::string_view postData) {

@@ -15,7 +15,13 @@
 //   - any other status raises EHttpError whose message is the status line
 //     ("HTTP/1.1 404 Not Found");
 //   - a network failure (name, connect, TLS, proxy, time-out) raises
-//     EHttpError with curl's own text.
+//     EHttpError with curl's own text;
+//   - a transfer still running after its TransferTimeout raises EHttpError
+//     "Transfer not complete after N ms", so a server that trickles bytes or
+//     streams for ever cannot hold a check; one that stays under 1 byte/s
+//     for a whole read time-out fails earlier (curl's "Operation too slow");
+//   - a proxy without a server raises EHttpError "KIND proxy: no proxy
+//     server is set" instead of going direct.
 
 #include <chrono>
 #include <cstddef>
@@ -52,9 +58,13 @@ struct THttpRequest {
   bool FollowRedirects = true;
   int MaxRedirects = 15;
   std::chrono::milliseconds ConnectTimeout{10000};
-  // No data from the server for this long ends the request.
+  // No data from the server for this long ends the request, and so does a
+  // speed under 1 byte/s for this long (rounded up to whole seconds).
   std::chrono::milliseconds ReadTimeout{10000};
-  std::string UserAgent;
+  // The whole transfer, connect included; none: HttpTransferLimit of the
+  // two time-outs above.
+  std::optional<std::chrono::milliseconds> TransferTimeout;
+  std::string UserAgent;  // one line: a line break or NUL is refused
   bool BasicAuth = false;
   std::string AuthUser;
   std::string AuthPass;
@@ -80,6 +90,12 @@ class EHttpError : public std::runtime_error {
 
 // Makes the request; raises EHttpError as described above.
 THttpResponse HttpRequest(const THttpRequest& request);
+
+// How long a whole transfer may take: the connect time-out plus the larger
+// of four read time-outs and 60 s, at most 5 minutes. Long enough for a
+// large page on a slow line, short enough that a check always ends.
+std::chrono::milliseconds HttpTransferLimit(std::chrono::milliseconds connectTimeout,
+                                            std::chrono::milliseconds readTimeout);
 
 // The application/x-www-form-urlencoded body of POST data: the whole text is
 // trimmed of blanks and line breaks; a single line is sent as it stands (it

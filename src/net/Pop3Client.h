@@ -26,7 +26,9 @@ class Pop3Client {
   Pop3Client& operator=(const Pop3Client&) = delete;
 
   // Opens the connection, reads the "+OK" greeting, asks CAPA (a refusal is
-  // fine) and, with AutoLogin, sends USER and PASS (each must be "+OK").
+  // fine) and, with AutoLogin, sends USER and PASS (each must be "+OK"). A
+  // user name or password holding a line break or NUL is refused before
+  // connecting.
   void Connect();
   bool Connected() const { return Engine_.IsOpen(); }
   // Opens the next connection through this SOCKS proxy.

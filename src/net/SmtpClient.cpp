@@ -10,12 +10,15 @@
 #include <fmt/format.h>
 
 #include "net/Base64.h"
+#include "net/CommandValue.h"
 #include "platform/TextUtil.h"
 
 namespace net {
 namespace {
 
 const NumericReplyGrammar Grammar;
+// A server that does not know EHLO may answer it with anything; HELO follows.
+const NumericReplyGrammar EhloGrammar(/*lenient=*/true);
 
 std::vector<std::string> Words(const std::string& line) {
   std::istringstream in(line);
@@ -63,6 +66,7 @@ SmtpClient::~SmtpClient() = default;
 Reply SmtpClient::Command(std::string_view line) { return Engine_.Command(line, Grammar); }
 
 void SmtpClient::Connect() {
+  RequireOneLine(Settings_.HeloName, "SMTP HELO name");
   try {
     Extensions_.clear();
     Engine_.Open();
@@ -77,7 +81,7 @@ void SmtpClient::Connect() {
 
 void SmtpClient::Hello() {
   Extensions_.clear();
-  const Reply ehlo = Command("EHLO " + Settings_.HeloName);
+  const Reply ehlo = Engine_.Command("EHLO " + Settings_.HeloName, EhloGrammar);
   if (ehlo.Code == 250) {
     // Each line is "250-KEYWORD params" or "250 KEYWORD params"; the first
     // one greets.
@@ -126,10 +130,12 @@ bool SmtpClient::Authenticate(const std::string& user, const std::string& passwo
 }
 
 void SmtpClient::MailFrom(const std::string& address) {
+  RequireMailAddress(address, "mail sender address");
   ExpectCode(Command("MAIL FROM:<" + address + ">"), {250});
 }
 
 void SmtpClient::RcptTo(const std::string& address) {
+  RequireMailAddress(address, "mail recipient address");
   ExpectCode(Command("RCPT TO:<" + address + ">"), {250, 251});
 }
 

@@ -55,9 +55,11 @@ class SmtpClient {
   // AUTH LOGIN (334), user name (334), password (235) -- only when `user` is
   // not empty and the server offers LOGIN. Returns whether it logged in.
   bool Authenticate(const std::string& user, const std::string& password);
-  // "MAIL FROM:<address>", must be answered 250.
+  // "MAIL FROM:<address>", must be answered 250. An address holding a line
+  // break, NUL, "<" or ">" is refused before anything is sent.
   void MailFrom(const std::string& address);
-  // "RCPT TO:<address>", must be answered 250 or 251.
+  // "RCPT TO:<address>", must be answered 250 or 251; the address is refused
+  // as MailFrom refuses one.
   void RcptTo(const std::string& address);
   // "DATA" (354), the message (header lines, empty line, body; lines ended
   // by CR LF, dot-stuffed here) and "." (250).

@@ -364,6 +364,34 @@ TEST(MailToScriptedServer, RefusedSenderEndsTheMailWithTheServersReply) {
   EXPECT_EQ(commands[1], "MAIL FROM:<monitor@example.org>");
 }
 
+// An address goes between "<" and ">" of MAIL FROM / RCPT TO: a ">" inside
+// it would add parameters of the sender's choosing, a NUL cut the command.
+TEST(MailToScriptedServer, AddressesThatWouldBreakOutOfTheirCommandAreRefused) {
+  const struct {
+    const char* Name;
+    std::string Sender;
+    std::string Recipients;
+    const char* Error;
+    std::size_t CommandsSent;  // EHLO, then MAIL FROM when the sender passed
+  } cases[] = {
+      {"RecipientParameters", "monitor@example.org", "ops@example.org> NOTIFY=SUCCESS,FAILURE",
+       "The mail recipient address must not contain \"<\" or \">\"", 2},
+      {"RecipientNul", "monitor@example.org", std::string("ops@example.org\0x", 17),
+       "The mail recipient address must not contain a NUL character", 2},
+      {"SenderParameters", "monitor@example.org> SIZE=1", "ops@example.org",
+       "The mail sender address must not contain \"<\" or \">\"", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ScriptedLineServer server({"220 scripted ESMTP", "250 scripted", "250 sender ok", "250 rcpt ok"});
+    TMailConfig config = MailTo(c.Recipients, "s", "b");
+    config.MailAddress = c.Sender;
+    EXPECT_EQ(SendMailNow(config, PlainRoute(server.Port()), kShort), c.Error);
+    ASSERT_TRUE(server.WaitForClose());
+    EXPECT_EQ(server.Commands().size(), c.CommandsSent);
+  }
+}
+
 TEST(MailToScriptedServer, SilentServerTimesOut) {
   ScriptedLineServer server({"220 scripted ESMTP", ScriptedLineServer::Silent});
   const TMailTimeouts quick{std::chrono::milliseconds(2000), std::chrono::milliseconds(300)};

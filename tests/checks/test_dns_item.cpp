@@ -271,7 +271,21 @@ TEST_F(DnsItemAgainstScript, FailuresAndTheirTexts) {
   truncated.Truncated = true;
   EXPECT_EQ(Check(truncated, "192.0.2.7").Description, "Keyword found");
   EXPECT_EQ(Check(truncated, "192.0.2.8").Description,
-            "keyword not found (the server truncated its answer)");
+            "keyword not found\r\n(the server truncated its answer)");
+}
+
+TEST_F(DnsItemAgainstScript, ATimeOutOfZeroOrBelowWaitsTheDefault) {
+  Server.SetReply(Answering({"h.test. 300 IN A 192.0.2.7"}));
+  for (int timeout : {0, -3}) {
+    SCOPED_TRACE(timeout);
+    TDnsMonitorItem item;
+    item.Host = Server.Address();
+    item.DomainName = "h.test";
+    item.Keyword = "192.0.2.7";
+    item.ReceiveTimeout = timeout;
+    CheckOnce(item);
+    EXPECT_EQ(item.CurrentResult.Description, "Keyword found");
+  }
 }
 
 }  // namespace

@@ -139,6 +139,16 @@ TEST_F(HttpCheckTest, OutcomesOfTheRequestAndTheKeywordTests) {
   }
 }
 
+TEST_F(HttpCheckTest, AMethodOutsideHeadGetPostIsHeadInMemoryToo) {
+  for (const char* stored : {"7", "-1", "3"}) {
+    SCOPED_TRACE(stored);
+    auto item = Load("Host=" + Nginx->HttpUrl("/") + "\r\nhttp_Method=" + stored + "\r\n");
+    EXPECT_EQ(item->Method, ThttpMonitorItem::MethodHead);
+  }
+  EXPECT_EQ(Load("Host=" + Nginx->HttpUrl("/") + "\r\nhttp_Method=2\r\n")->Method,
+            ThttpMonitorItem::MethodPost);
+}
+
 TEST_F(HttpCheckTest, MissingKeysGiveTheDefaults) {
   auto item = Load("Host=" + Nginx->HttpUrl("/") + "\r\n");
   EXPECT_EQ(item->ServiceType, 0);
@@ -155,6 +165,15 @@ TEST_F(HttpCheckTest, MissingKeysGiveTheDefaults) {
   item->ReleaseClient();
   EXPECT_EQ(Check(*item).Status, 0);
   EXPECT_THAT(Nginx->WaitForAccessLog("HEAD / \"Korvane\""), HasSubstr("HEAD / \"Korvane\""));
+}
+
+TEST_F(HttpCheckTest, OddTimeOutsTakeTheDefaultOrOneDay) {
+  auto item = Load("Host=" + Nginx->HttpUrl("/") + "\r\nhttp_ConnectTimeout=0\r\n"
+                   "http_ReadTimeout=2147483\r\n");
+  item->PrepareClient();
+  EXPECT_EQ(item->HttpClient->ConnectTimeout, 10000ms);
+  EXPECT_EQ(item->HttpClient->ReadTimeout, 86400000ms);
+  item->ReleaseClient();
 }
 
 TEST_F(HttpCheckTest, SavingWritesTheHttpKeysAfterTheCommonOnesInOrder) {
@@ -218,6 +237,16 @@ TEST_F(HttpCheckTest, AnUntrustedCertificateFailsUnlessIgnored) {
   EXPECT_EQ(result.Description, "HTTP/1.1 200 OK");
 }
 
+TEST_F(HttpCheckTest, AUserAgentWithALineBreakIsRefusedBeforeSending) {
+  ScriptedHttpServer server("HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+  auto item = Load("Host=" + server.Url("/") + "\r\nhttp_UserAgent=Korvane[ReturnString]X-Injected: 1\r\n");
+  EXPECT_EQ(item->UserAgent, "Korvane\r\nX-Injected: 1");
+  auto result = Check(*item);
+  EXPECT_EQ(result.Status, 1);
+  EXPECT_EQ(result.Description, "The HTTP user agent must not contain a line break");
+  EXPECT_TRUE(server.Requests().empty());
+}
+
 TEST_F(HttpCheckTest, ASilentServerEndsAtTheReadTimeout) {
   ScriptedHttpServer silent(std::nullopt);
   auto item = Load("Host=" + silent.Url("/") + "\r\nhttp_ReadTimeout=1\r\n");
@@ -231,7 +260,8 @@ TEST_F(HttpCheckTest, ARefusedConnectionIsAFailedCheck) {
   auto item = Load("Host=http://127.0.0.1:" + std::to_string(FreeTcpPort()) + "/\r\n");
   auto result = Check(*item);
   EXPECT_EQ(result.Status, 1);
-  EXPECT_THAT(result.Description, StartsWith("Couldn't connect to server"));
+  EXPECT_THAT(result.Description, ::testing::MatchesRegex("Failed to connect to 127\\.0\\.0\\.1 port [0-9]+ "
+                                                          "after [0-9]+ ms: Couldn't connect to server"));
 }
 
 TEST_F(HttpCheckTest, AnAnswerOver16MiBIsSearchedInItsFirst16MiB) {
@@ -328,6 +358,26 @@ TEST_F(HttpCheckTest, SocksProxyTypesThroughTheScriptedProxy) {
     if (c.Version == 5) {
       EXPECT_EQ(seen[0].Username, "alice");
       EXPECT_EQ(seen[0].Password, "s3cret");
+    }
+  }
+}
+
+TEST_F(HttpCheckTest, AProxyWithoutAServerFailsTheCheck) {
+  const std::pair<int, const char*> cases[] = {
+      {1, "SOCKS 4 proxy: no proxy server is set"},
+      {2, "SOCKS 4A proxy: no proxy server is set"},
+      {3, "SOCKS 5 proxy: no proxy server is set"},
+      {4, "HTTP proxy: no proxy server is set"},
+  };
+  for (const auto& [type, error] : cases) {
+    SCOPED_TRACE(type);
+    UseProxy(type, 1080);
+    OptionsIni->WriteString("Proxy", "ProxyServer", "");
+    for (int kind : {0, 1}) {
+      auto item = Load("Host=" + Nginx->HttpUrl("/") + "\r\nThroughProxy=1\r\n", kind);
+      auto result = Check(*item);
+      EXPECT_EQ(result.Status, 1);
+      EXPECT_EQ(result.Description, error);
     }
   }
 }

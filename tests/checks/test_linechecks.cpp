@@ -138,6 +138,9 @@ const LineCase SmtpCases[] = {
     {"SmtpEhloRefusedHeloAccepted", Kind::Smtp, false, "bob",
      {"220 mx", "502 Command not implemented", "250 mx", "221 Bye"}, 0, "SMTP Service alive",
      {"EHLO {host}", "HELO {host}", "QUIT"}},
+    {"SmtpEhloAnsweredWithNoReplyAtAllHeloAccepted", Kind::Smtp, false, "bob",
+     {"220 mx", "EHLO? what is that", "250 mx", "221 Bye"}, 0, "SMTP Service alive",
+     {"EHLO {host}", "HELO {host}", "QUIT"}},
     {"SmtpHeloRefused", Kind::Smtp, false, "bob", {"220 mx", "502 No EHLO", "501 Go away"}, 1,
      "501 Go away", {"EHLO {host}", "HELO {host}"}},
     {"SmtpAuthLogin", Kind::Smtp, true, "bob",
@@ -170,6 +173,8 @@ const LineCase Pop3Cases[] = {
      "POP3 Service alive", {"CAPA", "QUIT"}},
     {"Pop3CapaRefusedIsFine", Kind::Pop3, false, "bob", {"+OK ready", "-ERR unknown command", "+OK Bye"},
      0, "POP3 Service alive", {"CAPA", "QUIT"}},
+    {"Pop3CapaAnsweredOddlyIsARefusal", Kind::Pop3, false, "bob",
+     {"+OK ready", "500 unknown command", "+OK Bye"}, 0, "POP3 Service alive", {"CAPA", "QUIT"}},
     {"Pop3GreetingErr", Kind::Pop3, false, "bob", {"-ERR Server too busy"}, 1, "-ERR Server too busy", {}},
     {"Pop3Login", Kind::Pop3, true, "bob",
      {"+OK ready", "+OK\r\nUSER\r\n.", "+OK send PASS", "+OK Logged in.", "+OK Bye"}, 0,
@@ -190,6 +195,58 @@ std::string CaseName(const ::testing::TestParamInfo<LineCase>& info) { return in
 INSTANTIATE_TEST_SUITE_P(Ftp, LineCheckTest, ::testing::ValuesIn(FtpCases), CaseName);
 INSTANTIATE_TEST_SUITE_P(Smtp, LineCheckTest, ::testing::ValuesIn(SmtpCases), CaseName);
 INSTANTIATE_TEST_SUITE_P(Pop3, LineCheckTest, ::testing::ValuesIn(Pop3Cases), CaseName);
+
+struct InjectionCase {
+  const char* Name;
+  Kind ItemKind;
+  bool Login;
+  std::string User;
+  std::string Password;
+  const char* Description;  // nullptr: the values are not sent, so the check runs
+};
+
+// A login value with a line break would send commands of its own (a POP3
+// password "x\r\nDELE 1" deletes mail, and the check's QUIT commits it):
+// such values are refused before the check connects.
+TEST(LineCheckTest, LoginValuesWithLineBreaksAreRefusedBeforeConnecting) {
+  const InjectionCase cases[] = {
+      {"FtpUser", Kind::Ftp, true, "bob\r\nSITE CHMOD 777 /", "secret",
+       "The FTP login name must not contain a line break"},
+      {"FtpPassword", Kind::Ftp, true, "bob", "secret\nDELE x", "The FTP password must not contain a line break"},
+      {"Pop3User", Kind::Pop3, true, "bob\rDELE 1", "secret", "The POP3 login name must not contain a line break"},
+      {"Pop3Password", Kind::Pop3, true, "bob", "secret\r\nDELE 1",
+       "The POP3 password must not contain a line break"},
+      {"Pop3NulInUser", Kind::Pop3, true, std::string("bob\0x", 5), "secret",
+       "The POP3 login name must not contain a NUL character"},
+      {"FtpLoginOffSendsNothing", Kind::Ftp, false, "bob\r\nDELE x", "x\ny", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const bool ftp = c.ItemKind == Kind::Ftp;
+    ScriptedLineServer server(ftp ? std::vector<std::string>{"220 ready", "331 Password", "230 In", "211 None",
+                                                             "200 Type I", "215 UNIX", "250 Deleted"}
+                                  : std::vector<std::string>{"+OK ready", "+OK\r\n.", "+OK", "+OK",
+                                                             "+OK deleted", "+OK Bye"});
+    auto item = MakeItem(c.ItemKind, server.Port(), c.Login, "");
+    TLineServiceSettings& s = ftp ? std::static_pointer_cast<TftpMonitorItem>(item)->Settings
+                                  : std::static_pointer_cast<TPop3MonitorItem>(item)->Settings;
+    s.LoginUsername = c.User;
+    s.LoginPassword = c.Password;
+
+    CheckOnce(*item);
+
+    if (c.Description == nullptr) {
+      EXPECT_EQ(item->CurrentResult.Status, 0) << item->CurrentResult.Description;
+      ASSERT_TRUE(server.WaitForClose());
+      EXPECT_TRUE(server.Commands().empty());
+      continue;
+    }
+    EXPECT_EQ(item->CurrentResult.Status, 1);
+    EXPECT_EQ(item->CurrentResult.Description, c.Description);
+    EXPECT_EQ(server.Connections(), 0);
+    EXPECT_TRUE(server.Commands().empty());
+  }
+}
 
 TEST(LineCheckTest, ConnectionRefusedIsAnErrorNamingThePeer) {
   for (Kind kind : {Kind::Ftp, Kind::Smtp, Kind::Pop3}) {

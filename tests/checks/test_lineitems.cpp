@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <memory>
 #include <string>
@@ -91,6 +92,24 @@ TEST_P(LineItemKeys, SavesItsKeysAfterTheCommonOnesAndReadsThemBack) {
   EXPECT_EQ(s.LoginUsername, "bob");
   EXPECT_EQ(s.LoginPassword, "p=w;d");
   EXPECT_EQ(loaded->Host, "mx.example.org");
+}
+
+// Only a hand-edited file holds time-outs outside 1 s to one day: below
+// they take the default, above they are one day, so that the milliseconds
+// given to poll never wrap round to "wait for ever".
+TEST(LineItemTimeouts, OutsideOneSecondToOneDayAreBounded) {
+  const std::pair<std::int32_t, std::int64_t> cases[] = {
+      {0, 5000},         {-1, 5000},           {1, 1000},
+      {86400, 86400000}, {86401, 86400000},    {2147483, 86400000},
+      {INT32_MAX, 86400000},
+  };
+  for (const auto& [seconds, millis] : cases) {
+    SCOPED_TRACE(seconds);
+    net::DialogSettings out;
+    ApplyLineServiceSettings(out, "mx.example.org", {25, seconds, seconds, false, "", ""});
+    EXPECT_EQ(out.ConnectTimeout.count(), millis);
+    EXPECT_EQ(out.ReadTimeout.count(), millis);
+  }
 }
 
 TEST_P(LineItemKeys, FactoryMakesTheKind) {

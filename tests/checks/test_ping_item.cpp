@@ -69,13 +69,18 @@ TEST(PingItem, ReceiveTimeoutInTheItemsFile) {
 }
 
 TEST(PingItem, PingsLoopback) {
-  TPingMonitorItem item;
-  item.Host = "127.0.0.1";
-  item.ReceiveTimeout = 5;
-  CheckOnce(item);
-  EXPECT_EQ(item.CurrentResult.Status, 0);
-  EXPECT_THAT(item.CurrentResult.Description,
-              MatchesRegex("72 bytes from 127\\.0\\.0\\.1: icmp_seq=3489 ttl=64 time(<1|=[0-9]+) ms"));
+  // A hand-edited time-out of 0 or below waits the default 5 s, as a missing
+  // key does, instead of giving up before the answer can arrive.
+  for (int timeout : {5, 0, -1}) {
+    SCOPED_TRACE(timeout);
+    TPingMonitorItem item;
+    item.Host = "127.0.0.1";
+    item.ReceiveTimeout = timeout;
+    CheckOnce(item);
+    EXPECT_EQ(item.CurrentResult.Status, 0);
+    EXPECT_THAT(item.CurrentResult.Description,
+                MatchesRegex("72 bytes from 127\\.0\\.0\\.1: icmp_seq=3489 ttl=64 time(<1|=[0-9]+) ms"));
+  }
 }
 
 TEST(PingItem, ThroughProxyChangesNothing) {

@@ -142,9 +142,10 @@ TEST_F(HttpClientTest, ABodyOverTheLimitIsCutThere) {
   EXPECT_FALSE(response.BodyCut);
 }
 
-TEST_F(HttpClientTest, ANetworkFailureGivesCurlsText) {
+TEST_F(HttpClientTest, ANetworkFailureGivesCurlsTextOnce) {
   auto refused = Request("http://127.0.0.1:" + std::to_string(FreeTcpPort()) + "/");
-  EXPECT_THAT(ErrorOf(refused), StartsWith("Couldn't connect to server"));
+  EXPECT_THAT(ErrorOf(refused), ::testing::MatchesRegex("Failed to connect to 127\\.0\\.0\\.1 port [0-9]+ "
+                                                        "after [0-9]+ ms: Couldn't connect to server"));
 }
 
 TEST_F(HttpClientTest, ASilentServerEndsAtTheReadTimeout) {
@@ -156,6 +157,72 @@ TEST_F(HttpClientTest, ASilentServerEndsAtTheReadTimeout) {
   // Generous: only shows that the wait was bounded by the read time-out.
   EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
   EXPECT_EQ(silent.Requests().size(), 1u);
+}
+
+// A reply whose head comes at once and whose body then trickles in a byte
+// every `interval`.
+std::unique_ptr<ScriptedHttpServer> TricklingServer(std::size_t bodyBytes,
+                                                    std::chrono::milliseconds interval) {
+  const std::string head =
+      "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(bodyBytes) + "\r\nConnection: close\r\n\r\n";
+  auto server = std::make_unique<ScriptedHttpServer>(head + std::string(bodyBytes, 'a'));
+  server->Trickle(head.size(), interval);
+  return server;
+}
+
+TEST_F(HttpClientTest, ATricklingServerEndsAtTheTransferLimit) {
+  // Every byte comes well within the read time-out, yet the whole would
+  // take 6 s.
+  auto server = TricklingServer(60, 100ms);
+  auto request = Request(server->Url("/"));
+  request.ReadTimeout = 1s;
+  request.TransferTimeout = 1500ms;
+  EXPECT_EQ(ErrorOf(request), "Transfer not complete after 1500 ms");
+}
+
+TEST_F(HttpClientTest, ATransferUnderOneBytePerSecondForAReadTimeoutFails) {
+  auto server = TricklingServer(10, 1500ms);
+  auto request = Request(server->Url("/"));
+  request.ReadTimeout = 2s;  // longer than the gap between two bytes
+  EXPECT_THAT(ErrorOf(request),
+              HasSubstr("Operation too slow. Less than 1 bytes/sec transferred the last 2 seconds"));
+}
+
+TEST(HttpTransferLimit, ConnectPlusFourReadsAtLeastAMinuteAtMostFiveMinutes) {
+  const struct {
+    std::chrono::milliseconds Connect, Read, Limit;
+  } cases[] = {
+      {10s, 10s, 70s},  // the defaults
+      {5s, 1s, 65s},
+      {10s, 20s, 90s},
+      {30s, 100s, 300s},
+      {24h, 24h, 300s},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HttpTransferLimit(c.Connect, c.Read), c.Limit) << c.Read.count();
+}
+
+TEST_F(HttpClientTest, AUserAgentWithALineBreakOrNulIsRefused) {
+  ScriptedHttpServer server("HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+  auto request = Request(server.Url("/"));
+  request.UserAgent = "Ostravue\r\nX-Injected: 1";
+  EXPECT_EQ(ErrorOf(request), "The HTTP user agent must not contain a line break");
+  request.UserAgent = std::string("Ostra\0vue", 9);
+  EXPECT_EQ(ErrorOf(request), "The HTTP user agent must not contain a NUL character");
+  EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST_F(HttpClientTest, AProxyWithoutAServerFailsInsteadOfGoingDirect) {
+  const std::pair<THttpProxyKind, const char*> cases[] = {
+      {THttpProxyKind::Socks4, "SOCKS 4 proxy: no proxy server is set"},
+      {THttpProxyKind::Socks4A, "SOCKS 4A proxy: no proxy server is set"},
+      {THttpProxyKind::Socks5, "SOCKS 5 proxy: no proxy server is set"},
+      {THttpProxyKind::Http, "HTTP proxy: no proxy server is set"},
+  };
+  for (const auto& [kind, error] : cases) {
+    auto request = Request(Nginx->HttpUrl("/index.html"));
+    request.Proxy = {kind, "", 1080, "", ""};
+    EXPECT_EQ(ErrorOf(request), error);
+  }
 }
 
 TEST_F(HttpClientTest, PostSendsEncodedFormFields) {

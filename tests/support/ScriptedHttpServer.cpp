@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -74,7 +75,19 @@ void ScriptedHttpServer::Serve(int client) {
     std::lock_guard lock(Mutex_);
     Requests_.push_back(request);
   }
-  if (Reply_) send(client, Reply_->data(), Reply_->size(), MSG_NOSIGNAL);
+  if (Reply_) Send(client);
+}
+
+void ScriptedHttpServer::Send(int client) {
+  const std::string& reply = *Reply_;
+  const std::size_t atOnce = std::min(TrickleFrom_, reply.size());
+  if (send(client, reply.data(), atOnce, MSG_NOSIGNAL) < 0) return;
+  for (std::size_t i = atOnce; i < reply.size(); ++i) {
+    // Waits one interval, or ends when the server stops.
+    pollfd stop{Listener_.StopFd(), POLLIN, 0};
+    if (poll(&stop, 1, static_cast<int>(TrickleInterval_.count())) != 0) return;
+    if (send(client, reply.data() + i, 1, MSG_NOSIGNAL) < 0) return;
+  }
 }
 
 }  // namespace testsupport
