@@ -63,7 +63,8 @@ THttpMethod ThttpMonitorItem::EffectiveMethod() const {
 
 void ThttpMonitorItem::TestKeywords(const THttpResponse& response, THttpMethod method) const {
   // A HEAD answer has no body: its keyword tests look at the status line.
-  const std::string& answer = method == THttpMethod::Head ? response.StatusLine : response.Body;
+  // A body is searched as text, whatever character set the page is in.
+  const std::string answer = method == THttpMethod::Head ? response.StatusLine : BodyText(response);
   if (ShouldContain && (Keyword.empty() || answer.find(Keyword) == std::string::npos))
     throw std::runtime_error(response.BodyCut ? KeywordNotFoundInCutAnswer : KeywordNotFound);
   if (ShouldNotContain && !NotKeyword.empty() && answer.find(NotKeyword) != std::string::npos)

@@ -11,6 +11,7 @@
 
 #include "net/CommandValue.h"
 #include "net/NetError.h"
+#include "net/TextDecoding.h"
 #include "platform/TextUtil.h"
 
 namespace {
@@ -232,6 +233,9 @@ THttpResponse HttpRequest(const THttpRequest& request) {
   const auto started = Clock::now();
   const CURLcode code = curl_easy_perform(curl.get());
   curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &transfer.Response.StatusCode);
+  const char* contentType = nullptr;
+  if (curl_easy_getinfo(curl.get(), CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
+    transfer.Response.ContentType = contentType;
   THttpResponse& response = transfer.Response;
   if (transfer.ReadTimedOut)
     throw EHttpError("Read timed out: no data from the server for " +
@@ -247,6 +251,10 @@ THttpResponse HttpRequest(const THttpRequest& request) {
   if (response.StatusCode < 200 || response.StatusCode > 299)
     throw EHttpError(response.StatusLine, response.StatusCode);
   return response;
+}
+
+std::string BodyText(const THttpResponse& response) {
+  return net::DecodeToUtf8(response.Body, net::ResponseCharset(response.ContentType, response.Body));
 }
 
 std::chrono::milliseconds HttpTransferLimit(std::chrono::milliseconds connectTimeout,

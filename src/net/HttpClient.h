@@ -76,9 +76,15 @@ struct THttpRequest {
 struct THttpResponse {
   std::string StatusLine;  // without CR LF
   long StatusCode = 0;
-  std::string Body;        // at most MaxBodyBytes
+  std::string Body;        // at most MaxBodyBytes, as received
   bool BodyCut = false;    // the body was longer and was cut there
+  std::string ContentType; // of the final response; empty when it sent none
 };
+
+// The body as text in UTF-8, decoded by the charset that the Content-Type
+// or a <meta> tag in the body names (net/TextDecoding.h); taken as UTF-8
+// when neither names one.
+std::string BodyText(const THttpResponse& response);
 
 class EHttpError : public std::runtime_error {
  public:

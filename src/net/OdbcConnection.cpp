@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "net/ConnectionString.h"
+
 namespace net {
 namespace {
 
@@ -117,7 +119,7 @@ void OdbcConnection::Open(const std::string& connectionString) {
   SQLSetConnectAttr(Dbc_, SQL_ATTR_LOGIN_TIMEOUT, Seconds(ConnectTimeout_), 0);
   SQLCHAR out[2048] = {};
   SQLSMALLINT outLength = 0;
-  std::string in = connectionString;
+  std::string in = NormalizeConnectionString(connectionString);
   SQLRETURN rc = SQLDriverConnect(Dbc_, nullptr, reinterpret_cast<SQLCHAR*>(in.data()), SQL_NTS,
                                   out, sizeof out, &outLength, SQL_DRIVER_NOPROMPT);
   if (!SQL_SUCCEEDED(rc)) Fail("Opening the database connection", SQL_HANDLE_DBC, Dbc_, rc);

@@ -23,6 +23,8 @@ class OdbcConnection {
   OdbcConnection(const OdbcConnection&) = delete;
   OdbcConnection& operator=(const OdbcConnection&) = delete;
 
+  // The string is normalised first (NormalizeConnectionString), so one
+  // typed over several lines connects as typed on one.
   void Open(const std::string& connectionString);
   // Runs one SQL text as a plain statement; a result set is discarded unread.
   void Execute(const std::string& sql);

@@ -65,6 +65,17 @@ TEST_F(DbItemSqlite, Outcomes) {
   }
 }
 
+TEST_F(DbItemSqlite, AConnectionStringTypedOverSeveralLinesWorks) {
+  const auto split = ConnectionString.find(";Database=");
+  ASSERT_NE(split, std::string::npos);
+  TdbMonitorItem item;
+  item.Host = ConnectionString.substr(0, split) + ";\r\n  " + ConnectionString.substr(split + 1) + ";\r\n";
+  item.SQLStr = "SELECT * FROM hosts";
+  CheckOnce(item);
+  EXPECT_EQ(item.CurrentResult.Status, 0) << item.CurrentResult.Description;
+  EXPECT_EQ(item.CurrentResult.Description, "Database Check OK");
+}
+
 TEST(DbItem, BadConnectionStringIsAnErrorWithTheManagersText) {
   TdbMonitorItem item;
   item.Host = "Driver=/nonexistent/libnothing.so;Database=x";

@@ -237,6 +237,57 @@ TEST_F(HttpCheckTest, AnUntrustedCertificateFailsUnlessIgnored) {
   EXPECT_EQ(result.Description, "HTTP/1.1 200 OK");
 }
 
+// Keywords are typed in UTF-8; a page in another character set is decoded
+// before it is searched.
+TEST_F(HttpCheckTest, KeywordsAreSearchedInTheTextWhateverItsCharset) {
+  const std::string gbk = "\xD6\xD0\xCE\xC4";  // "中文" in GBK
+  const std::string big5 = "\xA4\xA4\xA4\xE5";  // "中文" in Big5
+  const std::string padding(1100, ' ');
+  const struct {
+    const char* Name;
+    std::string ContentType;  // header line, or empty for none
+    std::string Body;
+    std::string Keyword;
+    int Status;
+    const char* Description;
+  } cases[] = {
+      {"GBK by the header", "text/html; charset=GBK", "<p>" + gbk + "</p>", "中文", 0, "HTTP/1.1 200 OK"},
+      {"Big5 by the header, quoted", "text/html; charset=\"big5\"", big5, "中文", 0, "HTTP/1.1 200 OK"},
+      {"Windows-1252 by the header", "text/plain;charset=windows-1252", "caf\xE9", "café", 0, "HTTP/1.1 200 OK"},
+      {"a legacy label reads as browsers read it", "text/html; charset=ISO-8859-1", "caf\xE9", "café", 0,
+       "HTTP/1.1 200 OK"},
+      {"meta charset", "text/html", "<html><head><meta charset=\"gbk\"></head>" + gbk, "中文", 0,
+       "HTTP/1.1 200 OK"},
+      {"meta http-equiv", "",
+       "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">caf\xE9", "café", 0,
+       "HTTP/1.1 200 OK"},
+      {"the header wins over meta", "text/html; charset=utf-8", "<meta charset=\"gbk\">中文", "中文", 0,
+       "HTTP/1.1 200 OK"},
+      {"no charset: UTF-8", "text/html", "<p>中文</p>", "中文", 0, "HTTP/1.1 200 OK"},
+      {"meta after the first 1024 bytes is not looked at", "text/html",
+       padding + "<meta charset=\"gbk\">" + gbk, "中文", 1, "keyword not found"},
+      {"an unknown charset searches the bytes", "text/html; charset=x-no-such-set", "plain words", "words",
+       0, "HTTP/1.1 200 OK"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(c.Body.size()) + "\r\n";
+    if (!c.ContentType.empty()) reply += "Content-Type: " + c.ContentType + "\r\n";
+    ScriptedHttpServer server(reply + "Connection: close\r\n\r\n" + c.Body);
+    auto item = Load("Host=" + server.Url("/") + "\r\nhttp_Method=1\r\nhttp_ShouldContain=1\r\nhttp_Keyword=" +
+                     c.Keyword + "\r\n");
+    auto result = Check(*item);
+    EXPECT_EQ(result.Status, c.Status);
+    EXPECT_EQ(result.Description, c.Description);
+  }
+  // The keyword that must not be there is looked for in the text too.
+  ScriptedHttpServer server("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=GBK\r\nContent-Length: 4\r\n"
+                            "Connection: close\r\n\r\n" + gbk);
+  auto item = Load("Host=" + server.Url("/") + "\r\nhttp_Method=1\r\nhttp_ShouldNotContain=1\r\n"
+                   "http_NotKeyword=中文\r\n");
+  EXPECT_EQ(Check(*item).Description, kNotContain);
+}
+
 TEST_F(HttpCheckTest, AUserAgentWithALineBreakIsRefusedBeforeSending) {
   ScriptedHttpServer server("HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
   auto item = Load("Host=" + server.Url("/") + "\r\nhttp_UserAgent=Korvane[ReturnString]X-Injected: 1\r\n");

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "net/HttpClient.h"
+#include "net/TextDecoding.h"
 #include "support/DanteServer.h"
 #include "support/NginxServer.h"
 #include "support/ScriptedHttpServer.h"
@@ -186,6 +187,24 @@ TEST_F(HttpClientTest, ATransferUnderOneBytePerSecondForAReadTimeoutFails) {
   request.ReadTimeout = 2s;  // longer than the gap between two bytes
   EXPECT_THAT(ErrorOf(request),
               HasSubstr("Operation too slow. Less than 1 bytes/sec transferred the last 2 seconds"));
+}
+
+TEST(TextDecoding, CharsetFromTheHeaderOrMetaAndBadBytesMarked) {
+  EXPECT_EQ(net::ResponseCharset("text/html; Charset = \"GB2312\"", "<meta charset=big5>"), "gb2312");
+  EXPECT_EQ(net::ResponseCharset("text/html", "<META CHARSET='Big5'>"), "big5");
+  EXPECT_EQ(net::ResponseCharset("text/html", "<p>charset=gbk</p>"), "") << "only inside a meta tag";
+  const struct {
+    std::string Bytes;
+    const char* Charset;
+    std::string Text;
+  } cases[] = {
+      {"\xD6\xD0\xCE\xC4", "GB2312", "中文"},
+      {"\xD6\xD0\xCE", "gbk", "中\xEF\xBF\xBD"},         // a character cut off at the end
+      {"a\x81 b", "gbk", "a\xEF\xBF\xBD b"},               // a lead byte without its trail
+      {"caf\xE9", "", "caf\xE9"},                         // no charset: the bytes as they are
+      {"caf\xC3\xA9", "UTF-8", "caf\xC3\xA9"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(net::DecodeToUtf8(c.Bytes, c.Charset), c.Text) << c.Charset;
 }
 
 TEST(HttpTransferLimit, ConnectPlusFourReadsAtLeastAMinuteAtMostFiveMinutes) {

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "net/ConnectionString.h"
 #include "net/OdbcConnection.h"
 #include "support/ChildProcess.h"
 #include "support/OdbcTestDrivers.h"
@@ -27,6 +28,18 @@ class OdbcSqliteTest : public testing::Test {
   std::string ConnectionString = testsupport::SqliteConnectionString(Dir / "monitor.db");
   net::OdbcConnection Connection;
 };
+
+TEST(ConnectionString, PairsAreTrimmedAndBracedValuesKept) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Driver=SQLite3;\r\n  Database=/srv/a.db;\r\n", "Driver=SQLite3;Database=/srv/a.db"},
+      {" Driver = x ; ;\t;Uid=u", "Driver = x;Uid=u"},  // only the ends of a pair
+      {"Driver={SQLite3 ODBC; Driver};\r\nPwd={ a;\r\nb }}c };", "Driver={SQLite3 ODBC; Driver};Pwd={ a;\r\nb }}c }"},
+      {"Pwd={never closed; Uid=u", "Pwd={never closed; Uid=u"},
+      {";;\r\n; ", ""},
+      {"", ""},
+  };
+  for (const auto& [typed, normal] : cases) EXPECT_EQ(net::NormalizeConnectionString(typed), normal) << typed;
+}
 
 TEST_F(OdbcSqliteTest, OpensExecutesAndCloses) {
   Connection.Open(ConnectionString);

@@ -1,0 +1,50 @@
+#include "net/ConnectionString.h"
+
+#include <vector>
+
+namespace net {
+namespace {
+
+std::string_view Trim(std::string_view text) {
+  constexpr std::string_view blanks = " \t\r\n\v\f";
+  const auto first = text.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+// The pairs of `text`, untrimmed.
+std::vector<std::string_view> SplitPairs(std::string_view text) {
+  std::vector<std::string_view> pairs;
+  std::size_t start = 0;
+  bool braced = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (braced) {
+      if (c != '}') continue;
+      if (i + 1 < text.size() && text[i + 1] == '}') ++i;  // "}}": a literal "}"
+      else braced = false;
+    } else if (c == '{') {
+      braced = true;
+    } else if (c == ';') {
+      pairs.push_back(text.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  pairs.push_back(text.substr(start));
+  return pairs;
+}
+
+}  // namespace
+
+std::string NormalizeConnectionString(std::string_view text) {
+  std::string out;
+  for (const std::string_view pair : SplitPairs(text)) {
+    const std::string_view trimmed = Trim(pair);
+    if (trimmed.empty()) continue;
+    if (!out.empty()) out += ';';
+    out += trimmed;
+  }
+  return out;
+}
+
+}  // namespace net
