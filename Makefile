@@ -2,7 +2,8 @@
 #   make run    installs what is missing, builds, starts Ostravue
 #   make test   installs what is missing, builds and runs every test
 # Build folders: build (plain), build-asan (Address+UB sanitizers),
-# build-tsan (ThreadSanitizer: engine, check and platform tests), build-fuzz (clang).
+# build-tsan (ThreadSanitizer: engine, check and platform tests, the Qt window thread and a
+# desktop smoke test), build-fuzz (clang).
 
 JOBS ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
@@ -32,7 +33,8 @@ test-asan:
 test-tsan:
 	cmake -S . -B build-tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DOSTRAVUE_SANITIZE=thread -DOSTRAVUE_BENCH=OFF
 	cmake --build build-tsan -j $(JOBS)
-	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan -j $(JOBS) --output-on-failure -L 'engine|checks|platform'
+	TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan-qt.supp" \
+	  ctest --test-dir build-tsan -j $(JOBS) --output-on-failure -L 'engine|checks|platform|ui-tsan'
 
 fuzz-smoke:
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DOSTRAVUE_FUZZ=ON -DOSTRAVUE_BENCH=OFF -DOSTRAVUE_GUI=OFF
