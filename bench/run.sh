@@ -20,9 +20,20 @@ done
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$build" -j "$(nproc)" --target ostravue ostravue_bench
+targets=(ostravue ostravue_bench)
+# The widget figures exist only in a build with the desktop program.
+gui=0
+if grep -q '^OSTRAVUE_GUI:BOOL=ON' "$build/CMakeCache.txt"; then
+  gui=1
+  targets+=(ostravue_guibench)
+fi
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 
 "$build/bench/ostravue_bench" "${smoke[@]}" --binary "$build/src/ostravue"
+
+if [ $gui -eq 1 ]; then
+  "$build/bench/gui/ostravue_guibench" "${smoke[@]}"
+fi
 
 if [ -x bench/history.sh ] || [ -f bench/history.sh ]; then
   if [ ${#smoke[@]} -gt 0 ]; then
