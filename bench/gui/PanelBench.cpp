@@ -9,6 +9,8 @@
 #include <QTabWidget>
 
 #include <cstdio>
+#include <ctime>
+#include <string>
 #include <vector>
 
 #include "ProcessStats.h"
@@ -27,6 +29,29 @@ struct PanelRun {
 };
 
 double MiB(std::uint64_t kib) { return static_cast<double>(kib) / 1024.0; }
+
+// Wall and CPU time of one step: on a shared machine the wall time includes
+// waiting for a core, the CPU time does not.
+class Stopwatch {
+ public:
+  Stopwatch() : Wall(bench::MonotonicSeconds()), Cpu(CpuSeconds()) {}
+  // "WALL (CPU)" in milliseconds, divided by `per`.
+  std::string Text(double per = 1) const {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f (%.1f)", (bench::MonotonicSeconds() - Wall) * 1e3 / per,
+                  (CpuSeconds() - Cpu) * 1e3 / per);
+    return text;
+  }
+
+ private:
+  static double CpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+  }
+  double Wall;
+  double Cpu;
+};
 
 // One check a minute; one in twenty failed, with a longer description.
 std::vector<TstatusInfo> MakeResults(std::size_t n, TStatisticInfo& s) {
@@ -56,7 +81,7 @@ int RunPanel(int, char**, const void* arg) {
   const std::uint64_t rssResults = bench::RssKiB(self);
 
   // Show: build the panel, hand it the results and paint it once.
-  double t = bench::MonotonicSeconds();
+  const Stopwatch showTime;
   TStatusPanelV2 panel;
   panel.resize(1200, 700);
   panel.SetItemName("bench");
@@ -65,7 +90,7 @@ int RunPanel(int, char**, const void* arg) {
   panel.show();
   QApplication::processEvents();
   panel.repaint();
-  const double showSeconds = bench::MonotonicSeconds() - t;
+  const std::string show = showTime.Text();
 
   // Scroll the chart from its start to its end, painting every view.
   TStatusChart* chart = panel.Chart();
@@ -73,30 +98,30 @@ int RunPanel(int, char**, const void* arg) {
   const int end = bar->maximum();
   const int steps = std::max(1, std::min(run.ScrollSteps, end));
   bar->setValue(0);
-  t = bench::MonotonicSeconds();
+  const Stopwatch scrollTime;
   for (int k = 0; k <= steps; ++k) {
     bar->setValue(static_cast<int>(static_cast<long long>(end) * k / steps));
     chart->repaint();
   }
-  const double scrollSeconds = bench::MonotonicSeconds() - t;
+  const std::string scroll = scrollTime.Text();
+  const std::string perView = scrollTime.Text(steps + 1);
 
   // Switch to the list of all results, then sort it by time taken.
   TDetailInfoListVST* list = panel.DetailList();
-  t = bench::MonotonicSeconds();
+  const Stopwatch listTime;
   panel.ResultPages()->setCurrentWidget(list);
   QApplication::processEvents();
   list->repaint();
-  const double listSeconds = bench::MonotonicSeconds() - t;
-  t = bench::MonotonicSeconds();
+  const std::string toList = listTime.Text();
+  const Stopwatch sortTime;
   emit list->header()->sectionClicked(TResultListModel::ColumnTimeTaken);
   list->repaint();
-  const double sortSeconds = bench::MonotonicSeconds() - t;
+  const std::string sort = sortTime.Text();
 
   const std::uint64_t peak = bench::PeakRssKiB(self);
-  std::printf("%9zu %8.1f %9.1f %8.1f %8d %10.2f %9.1f %9.1f %9.1f\n", run.Results,
-              showSeconds * 1e3, scrollSeconds * 1e3, scrollSeconds * 1e3 / (steps + 1),
-              steps + 1, listSeconds * 1e3, sortSeconds * 1e3, MiB(rssResults - rssBefore),
-              MiB(peak));
+  std::printf("| %zu | %s | %d | %s | %s | %s | %s | %.1f | %.1f |\n", run.Results,
+              show.c_str(), steps + 1, scroll.c_str(), perView.c_str(), toList.c_str(),
+              sort.c_str(), MiB(rssResults - rssBefore), MiB(peak));
   if (list->model()->rowCount() != static_cast<int>(run.Results) ||
       chart->BarCount() != run.Results) {
     std::fprintf(stderr, "guibench: the panel shows %d rows and %zu bars for %zu results\n",
@@ -111,9 +136,11 @@ int RunPanel(int, char**, const void* arg) {
 int StatusPanelSection(int argc, char** argv, bool smoke) {
   const std::vector<std::size_t> sizes =
       smoke ? std::vector<std::size_t>{600, 20'000} : std::vector<std::size_t>{6'000, 1'000'000};
-  std::printf("\nstatus panel, offscreen, 1200x700 (times in ms, memory in MiB)\n");
-  std::printf("%9s %8s %9s %8s %8s %10s %9s %9s %9s\n", "results", "show", "scroll", "per view",
-              "views", "to list", "sort", "results", "peak RSS");
+  std::printf(
+      "\nStatus panel, offscreen, 1200x700: times in ms as wall (CPU), memory in MiB\n\n"
+      "| results | show | chart views | scroll start to end | per view | to the list | "
+      "sort by time taken | results' memory | peak RSS |\n"
+      "|---|---|---|---|---|---|---|---|---|\n");
   int failed = 0;
   for (std::size_t n : sizes) {
     PanelRun run;
