@@ -17,6 +17,10 @@ namespace {
 
 constexpr int RowHeight = 20;
 constexpr int ColumnWidths[ItemListColumnCount] = {120, 75, 180, 120, 70, 120};
+// The widest usual text of the columns whose texts have a known form: a
+// larger font widens those columns rather than cutting their figures.
+const char* const WidestTexts[ItemListColumnCount] = {"", "Database", "", "86400 sec.",
+                                                      "100.0000%", ""};
 
 // Rows 20 high, or as high as the font needs.
 class TRowHeightDelegate : public QStyledItemDelegate {
@@ -51,7 +55,9 @@ TItemListView::TItemListView(QWidget* parent)
   head->setSectionsClickable(true);
   head->setSortIndicatorShown(true);
   for (int column = 0; column < ItemListColumnCount; ++column) {
-    head->resizeSection(column, ColumnWidths[column]);
+    const int textWidth = fontMetrics().horizontalAdvance(QLatin1String(WidestTexts[column]));
+    // Room for the cell's margins on both sides.
+    head->resizeSection(column, std::max(ColumnWidths[column], textWidth + 16));
   }
   setColumnHidden(ColCreateTime, true);
   head->setSortIndicator(FSortModel->sortColumn(), FSortModel->sortOrder());
