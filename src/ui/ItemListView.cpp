@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -169,7 +170,7 @@ void TItemListView::currentChanged(const QModelIndex& current, const QModelIndex
 
 void TItemListView::mouseDoubleClickEvent(QMouseEvent* event) {
   QTreeView::mouseDoubleClickEvent(event);
-  emit EditRequested();
+  if (event->button() == Qt::LeftButton) emit EditRequested();
 }
 
 void TItemListView::contextMenuEvent(QContextMenuEvent* event) {
