@@ -114,8 +114,8 @@ void TDnsMonitorItem::CheckService() {
 }
 
 void TDnsMonitorItem::PrepareClient() {
-  Client = std::make_unique<net::DnsClient>(Host, kDnsPort,
-                                            TimeoutSetting(ReceiveTimeout, kDefaultTimeoutSeconds));
+  Client = std::make_unique<net::DnsClient>(
+      Host, kDnsPort, TimeoutSetting(ReceiveTimeout, kDefaultTimeoutSeconds), Resolver);
 }
 
 void TDnsMonitorItem::ReleaseClient() { Client.reset(); }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/UnitBaseMonitorItem.h"
+#include "net/HostResolver.h"
 #include "net/DnsClient.h"
 
 class TDnsMonitorItem : public TbaseMonitorItem {
@@ -18,6 +19,11 @@ class TDnsMonitorItem : public TbaseMonitorItem {
   net::DnsType QueryType = net::DnsType::A;    // "dns_QueryType", stored as its index
   std::string Keyword;                         // "dns_Keyword"
   std::int32_t ReceiveTimeout = 0;             // seconds, "dns_ReceiveTimeout"
+
+  // Looks up Host for every check of this item, so that a system resolver
+  // that hangs holds at most one lookup of the item (tests put in a lookup
+  // of their own).
+  std::shared_ptr<net::HostResolver> Resolver = std::make_shared<net::HostResolver>();
 
   void SetUpProxy() override;
   void CheckService() override;

@@ -35,7 +35,7 @@ void TPingMonitorItem::CheckService() {
 
 void TPingMonitorItem::PrepareClient() {
   Client = std::make_unique<net::IcmpEchoClient>(
-      Host, TimeoutSetting(ReceiveTimeout, DefaultTimeoutSeconds), SocketChoice);
+      Host, TimeoutSetting(ReceiveTimeout, DefaultTimeoutSeconds), SocketChoice, Resolver);
 }
 
 void TPingMonitorItem::ReleaseClient() { Client.reset(); }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/UnitBaseMonitorItem.h"
+#include "net/HostResolver.h"
 #include "net/IcmpEcho.h"
 
 class TPingMonitorItem : public TbaseMonitorItem {
@@ -15,6 +16,11 @@ class TPingMonitorItem : public TbaseMonitorItem {
   std::int32_t ReceiveTimeout = 0;  // seconds, "ping_ReceiveTimeout"
   // Which ICMP socket to use; tests pin one, items take whatever is allowed.
   net::IcmpSocketChoice SocketChoice = net::IcmpSocketChoice::Auto;
+
+  // Looks up Host for every check of this item, so that a system resolver
+  // that hangs holds at most one lookup of the item (tests put in a lookup
+  // of their own).
+  std::shared_ptr<net::HostResolver> Resolver = std::make_shared<net::HostResolver>();
 
   void CheckService() override;
   void PrepareClient() override;

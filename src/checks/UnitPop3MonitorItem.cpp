@@ -17,6 +17,7 @@ void TPop3MonitorItem::PrepareClient() {
   s.AutoLogin = Settings.Login;
   s.Username = Settings.LoginUsername;
   s.Password = Settings.LoginPassword;
+  s.Resolver = Resolver;
   Client = std::make_unique<net::Pop3Client>(std::move(s));
 }
 

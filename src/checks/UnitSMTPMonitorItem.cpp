@@ -14,6 +14,7 @@ void TSMTPMonitorItem::SetUpProxy() {
 void TSMTPMonitorItem::PrepareClient() {
   net::SmtpSettings s;
   ApplyLineServiceSettings(s, Host, Settings);
+  s.Resolver = Resolver;
   Client = std::make_unique<net::SmtpClient>(std::move(s));
 }
 

@@ -6,6 +6,7 @@
 
 #include "checks/LineServiceSettings.h"
 #include "engine/UnitBaseMonitorItem.h"
+#include "net/HostResolver.h"
 #include "net/SmtpClient.h"
 
 class TSMTPMonitorItem : public TbaseMonitorItem {
@@ -15,6 +16,11 @@ class TSMTPMonitorItem : public TbaseMonitorItem {
   // "smtp_Port" (default 25), "smtp_ConnectTimeout", "smtp_ReadTimeout" (5 s),
   // "smtp_Login", "smtp_LoginUsername", "smtp_LoginPassword".
   TLineServiceSettings Settings;
+
+  // Looks up Host for every check of this item, so that a system resolver
+  // that hangs holds at most one lookup of the item (tests put in a lookup
+  // of their own).
+  std::shared_ptr<net::HostResolver> Resolver = std::make_shared<net::HostResolver>();
 
   // SOCKS proxy types go through the proxy; the HTTP proxy type goes direct.
   void SetUpProxy() override;

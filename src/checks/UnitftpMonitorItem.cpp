@@ -18,6 +18,7 @@ void TftpMonitorItem::PrepareClient() {
   s.Username = Settings.LoginUsername;
   s.Password = Settings.LoginPassword;
   s.ClientName = "Tamrel";
+  s.Resolver = Resolver;
   Client = std::make_unique<net::FtpClient>(std::move(s));
 }
 

@@ -6,6 +6,7 @@
 
 #include "checks/LineServiceSettings.h"
 #include "engine/UnitBaseMonitorItem.h"
+#include "net/HostResolver.h"
 #include "net/FtpClient.h"
 
 class TftpMonitorItem : public TbaseMonitorItem {
@@ -15,6 +16,11 @@ class TftpMonitorItem : public TbaseMonitorItem {
   // "ftp_Port" (default 21), "ftp_ConnectTimeout", "ftp_ReadTimeout" (5 s),
   // "ftp_Login", "ftp_LoginUsername", "ftp_LoginPassword".
   TLineServiceSettings Settings;
+
+  // Looks up Host for every check of this item, so that a system resolver
+  // that hangs holds at most one lookup of the item (tests put in a lookup
+  // of their own).
+  std::shared_ptr<net::HostResolver> Resolver = std::make_shared<net::HostResolver>();
 
   // SOCKS proxy types go through the proxy; the HTTP proxy type goes direct.
   void SetUpProxy() override;

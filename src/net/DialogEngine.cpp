@@ -74,6 +74,7 @@ void DialogEngine::Open() {
   options.Port = Settings_.Port;
   options.ConnectTimeout = WithinBudget(Settings_.ConnectTimeout);
   options.Socks = Settings_.Socks;
+  options.Resolver = Settings_.Resolver;
   if (Settings_.ImplicitTls) options.Tls = Settings_.Tls.value_or(TlsOptions{});
   Attach(OpenStream(options));
 }

@@ -78,6 +78,8 @@ struct DialogSettings {
   std::optional<SocksProxy> Socks;    // none: direct
   std::optional<TlsOptions> Tls;      // TLS options; see ImplicitTls
   bool ImplicitTls = false;           // TLS from the first byte (uses Tls or defaults)
+  // Looks up the server's (and proxy's) name; none: one for each lookup.
+  std::shared_ptr<HostResolver> Resolver;
   // The whole operation's budget; none: only the per-step time-outs apply.
   std::optional<std::chrono::steady_clock::time_point> Deadline;
 };

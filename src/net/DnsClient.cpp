@@ -4,14 +4,16 @@
 #include "net/DnsClient.h"
 
 #include <fmt/format.h>
-#include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <random>
+
+#include "net/HostResolver.h"
 
 namespace net {
 namespace {
@@ -30,71 +32,75 @@ class UdpSocket {
   int Fd_;
 };
 
-// A UDP socket connected to the server, so only its datagrams reach us.
-int ConnectUdp(const std::string& server, int port) {
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_DGRAM;
-  addrinfo* found = nullptr;
-  std::string service = std::to_string(port);
-  int rc = ::getaddrinfo(server.c_str(), service.c_str(), &hints, &found);
-  if (rc != 0 || found == nullptr) {
-    throw NetError(fmt::format("Cannot resolve DNS server \"{}\": {}", server, ::gai_strerror(rc)));
-  }
-  int fd = ::socket(found->ai_family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  int error = errno;
-  if (fd >= 0 && ::connect(fd, found->ai_addr, found->ai_addrlen) != 0) {
-    error = errno;
-    ::close(fd);
-    fd = -1;
-  }
-  ::freeaddrinfo(found);
-  if (fd < 0) {
-    throw NetError(fmt::format("Cannot reach DNS server {} port {}: {}", server, port,
-                               std::strerror(error)));
-  }
-  return fd;
-}
-
 std::uint16_t RandomIdentifier() {
   std::random_device random;
   return static_cast<std::uint16_t>(random());
 }
 
-}  // namespace
+// What one address of the server did with the query.
+struct Attempt {
+  std::optional<DnsAnswer> Answer;  // set when it answered
+  std::optional<NetError> Failure;  // set when it refused or could not be asked
+};
 
-DnsClient::DnsClient(std::string server, int port, std::chrono::milliseconds timeout)
-    : Server_(std::move(server)), Port_(port), Timeout_(timeout) {}
-
-DnsAnswer DnsClient::Resolve(const std::string& name, DnsType type) {
-  std::uint16_t identifier = RandomIdentifier();
-  auto query = BuildDnsQuery(name, type, identifier);
-  UdpSocket socket(ConnectUdp(Server_, Port_));
-  auto deadline = Clock::now() + Timeout_;
-  if (::send(socket.Fd(), query.data(), query.size(), 0) < 0) {
-    throw NetError(fmt::format("Cannot send the DNS query to {} port {}: {}", Server_, Port_,
-                               std::strerror(errno)));
-  }
+// Asks one address and waits for its answer until `deadline`. A parse error
+// of an answer is raised: the server did answer, wrongly.
+Attempt AskOne(const ResolvedAddress& address, const std::vector<std::uint8_t>& query,
+               std::uint16_t identifier, Clock::time_point deadline, const std::string& server,
+               int port) {
+  const std::string text = AddressText(address);
+  const std::string where = text == server ? fmt::format("{} port {}", server, port)
+                                           : fmt::format("{} ({}) port {}", server, text, port);
+  // A socket connected to the server, so only its datagrams reach us.
+  UdpSocket socket(::socket(address.Family, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+  if (socket.Fd() < 0 ||
+      ::connect(socket.Fd(), reinterpret_cast<const sockaddr*>(&address.Address), address.Length) != 0)
+    return {{}, NetError(fmt::format("Cannot reach DNS server {}: {}", where, std::strerror(errno)))};
+  if (::send(socket.Fd(), query.data(), query.size(), 0) < 0)
+    return {{}, NetError(fmt::format("Cannot send the DNS query to {}: {}", where, std::strerror(errno)))};
   std::vector<std::uint8_t> buffer(kDnsMaxAnswer);
   for (;;) {
-    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return {};  // silence: no records, no error
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return {};  // silence
     pollfd p{socket.Fd(), POLLIN, 0};
-    int ready = ::poll(&p, 1, static_cast<int>(left.count()));
+    const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) return {};
-    ssize_t n = ::recv(socket.Fd(), buffer.data(), buffer.size(), MSG_DONTWAIT);
+    const ssize_t n = ::recv(socket.Fd(), buffer.data(), buffer.size(), MSG_DONTWAIT);
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-    if (n < 0 && errno == ECONNREFUSED) {
-      throw NetError(fmt::format("No DNS server answers on {} port {} (connection refused)",
-                                 Server_, Port_));
-    }
-    if (n < 0) {
-      throw NetError(fmt::format("Cannot read the DNS answer from {} port {}: {}", Server_, Port_,
-                                 std::strerror(errno)));
-    }
-    return ParseDnsAnswer(std::span(buffer.data(), static_cast<std::size_t>(n)), identifier);
+    if (n < 0 && errno == ECONNREFUSED)
+      return {{}, NetError(fmt::format("No DNS server answers on {} (connection refused)", where))};
+    if (n < 0)
+      return {{}, NetError(fmt::format("Cannot read the DNS answer from {}: {}", where, std::strerror(errno)))};
+    return {ParseDnsAnswer(std::span(buffer.data(), static_cast<std::size_t>(n)), identifier), {}};
   }
+}
+
+}  // namespace
+
+DnsClient::DnsClient(std::string server, int port, std::chrono::milliseconds timeout,
+                     std::shared_ptr<HostResolver> resolver)
+    : Server_(std::move(server)), Port_(port), Timeout_(timeout), Resolver_(std::move(resolver)) {}
+
+DnsAnswer DnsClient::Resolve(const std::string& name, DnsType type) {
+  const auto deadline = Clock::now() + Timeout_;
+  const std::uint16_t identifier = RandomIdentifier();
+  const auto query = BuildDnsQuery(name, type, identifier);
+  const auto addresses = ResolveHost(Server_, Port_, Timeout_, /*ipv4Only=*/false, Resolver_.get());
+  std::optional<NetError> failure;
+  bool silence = false;
+  for (std::size_t i = 0; i < addresses.size(); ++i) {
+    const auto left = deadline - Clock::now();
+    if (left <= Clock::duration::zero()) break;
+    const auto share = left / static_cast<long>(addresses.size() - i);
+    Attempt attempt = AskOne(addresses[i], query, identifier, Clock::now() + share, Server_, Port_);
+    if (attempt.Answer) return *attempt.Answer;
+    if (attempt.Failure) failure = attempt.Failure;
+    else silence = true;
+  }
+  // Silence is no error to the check; only a server that nowhere listens is.
+  if (failure && !silence) throw *failure;
+  return {};
 }
 
 }  // namespace net

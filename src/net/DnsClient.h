@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -67,18 +68,27 @@ DnsAnswer ParseDnsAnswer(std::span<const std::uint8_t> datagram, std::uint16_t i
 // "Name error: the domain name does not exist (NXDOMAIN)", ...
 std::string DnsRcodeText(int rcode);
 
+class HostResolver;
+
 class DnsClient {
  public:
+  // The server's name is looked up with `resolver` (one of its own for each
+  // lookup when null); lookup and answer share the one time-out.
   DnsClient(std::string server, int port = 53,
-            std::chrono::milliseconds timeout = std::chrono::seconds(5));
+            std::chrono::milliseconds timeout = std::chrono::seconds(5),
+            std::shared_ptr<HostResolver> resolver = nullptr);
   // Asks the question and returns the parsed answer (no records when the
-  // server stays silent).
+  // server stays silent). A server name with several addresses is asked at
+  // each in turn until one answers: each gets an equal share of the time
+  // left, and one that refuses at once leaves its share to the next. Only
+  // when every address refused is that an error.
   DnsAnswer Resolve(const std::string& name, DnsType type);
 
  private:
   std::string Server_;
   int Port_;
   std::chrono::milliseconds Timeout_;
+  std::shared_ptr<HostResolver> Resolver_;
 };
 
 }  // namespace net

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include <fmt/format.h>
@@ -13,13 +14,7 @@
 namespace net {
 namespace {
 
-struct Lookup {
-  std::mutex Mutex;
-  std::condition_variable Done;
-  bool Finished = false;
-  int Status = 0;
-  std::vector<ResolvedAddress> Addresses;
-};
+using Clock = std::chrono::steady_clock;
 
 int RunGetAddrInfo(const std::string& host, int port, int flags, bool ipv4Only,
                    std::vector<ResolvedAddress>& out) {
@@ -42,36 +37,87 @@ int RunGetAddrInfo(const std::string& host, int port, int flags, bool ipv4Only,
   return 0;
 }
 
+// One lookup's result, shared with its helper thread.
+struct Lookup {
+  bool Finished = false;
+  int Status = 0;
+  std::vector<ResolvedAddress> Addresses;
+};
+
 }  // namespace
 
-std::vector<ResolvedAddress> ResolveHost(const std::string& host, int port, Millis timeout,
-                                         bool ipv4Only) {
+struct HostResolver::State {
+  explicit State(LookupFunction lookup) : Run(std::move(lookup)) {}
+  const LookupFunction Run;
+  std::mutex Mutex;
+  std::condition_variable Changed;
+  bool Busy = false;      // a lookup is out (its thread has not ended)
+  std::string BusyHost;   // the name it looks up
+};
+
+int SystemLookup(const std::string& host, int port, bool ipv4Only, std::vector<ResolvedAddress>& out) {
+  return RunGetAddrInfo(host, port, 0, ipv4Only, out);
+}
+
+HostResolver::HostResolver(LookupFunction lookup)
+    : State_(std::make_shared<State>(std::move(lookup))) {}
+
+std::vector<ResolvedAddress> HostResolver::Resolve(const std::string& host, int port, Millis timeout,
+                                                   bool ipv4Only) {
   std::vector<ResolvedAddress> result;
   if (host.empty()) throw NetError("Cannot resolve host \"\": no host name given");
   // Address literals need no lookup and no thread.
   if (RunGetAddrInfo(host, port, AI_NUMERICHOST, ipv4Only, result) == 0) return result;
 
-  auto lookup = std::make_shared<Lookup>();
-  std::thread([lookup, host, port, ipv4Only] {
-    std::vector<ResolvedAddress> found;
-    const int status = RunGetAddrInfo(host, port, 0, ipv4Only, found);
-    std::lock_guard lock(lookup->Mutex);
-    lookup->Status = status;
-    lookup->Addresses = std::move(found);
-    lookup->Finished = true;
-    lookup->Done.notify_all();
-  }).detach();
+  const auto deadline = Clock::now() + timeout;
+  std::unique_lock lock(State_->Mutex);
+  if (!State_->Changed.wait_until(lock, deadline, [&] { return !State_->Busy; }))
+    throw NetError(fmt::format(
+        "Cannot resolve host \"{}\": the lookup of \"{}\" from an earlier check has not ended "
+        "(the system resolver does not answer)",
+        host, State_->BusyHost));
 
-  std::unique_lock lock(lookup->Mutex);
-  if (!lookup->Done.wait_for(lock, timeout, [&] { return lookup->Finished; }))
+  auto lookup = std::make_shared<Lookup>();
+  try {
+    std::thread([state = State_, lookup, host, port, ipv4Only] {
+      std::vector<ResolvedAddress> found;
+      const int status = state->Run(host, port, ipv4Only, found);
+      std::lock_guard done(state->Mutex);
+      lookup->Status = status;
+      lookup->Addresses = std::move(found);
+      lookup->Finished = true;
+      state->Busy = false;
+      state->Changed.notify_all();
+    }).detach();
+  } catch (const std::system_error& e) {
+    throw NetError(fmt::format("Cannot resolve host \"{}\": no thread for the lookup ({})", host,
+                               e.what()));
+  }
+  State_->Busy = true;
+  State_->BusyHost = host;
+
+  if (!State_->Changed.wait_until(lock, deadline, [&] { return lookup->Finished; }))
     throw TimeoutError(fmt::format("Resolving host \"{}\" timed out after {} ms", host,
                                    timeout.count()));
   if (lookup->Status != 0)
-    throw NetError(fmt::format("Cannot resolve host \"{}\": {}", host,
-                               gai_strerror(lookup->Status)));
+    throw NetError(fmt::format("Cannot resolve host \"{}\": {}", host, gai_strerror(lookup->Status)));
   if (lookup->Addresses.empty())
     throw NetError(fmt::format("Cannot resolve host \"{}\": no address", host));
   return lookup->Addresses;
+}
+
+std::vector<ResolvedAddress> ResolveHost(const std::string& host, int port, Millis timeout,
+                                         bool ipv4Only, HostResolver* resolver) {
+  if (resolver) return resolver->Resolve(host, port, timeout, ipv4Only);
+  HostResolver once;
+  return once.Resolve(host, port, timeout, ipv4Only);
+}
+
+ResolvedAddress MakeResolvedAddress(const std::string& address, int port) {
+  std::vector<ResolvedAddress> found;
+  if (RunGetAddrInfo(address, port, AI_NUMERICHOST, false, found) != 0 || found.empty())
+    throw NetError(fmt::format("\"{}\" is not an address", address));
+  return found.front();
 }
 
 std::string AddressText(const ResolvedAddress& address) {

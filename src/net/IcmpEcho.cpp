@@ -17,6 +17,7 @@
 #include <cstring>
 #include <random>
 
+#include "net/HostResolver.h"
 #include "platform/Ticks.h"
 
 namespace net {
@@ -44,17 +45,11 @@ std::string Dotted(const in_addr& address) {
   return text;
 }
 
-sockaddr_in Resolve(const std::string& host) {
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  addrinfo* found = nullptr;
-  int rc = ::getaddrinfo(host.c_str(), nullptr, &hints, &found);
-  if (rc != 0 || found == nullptr) {
-    throw NetError(fmt::format("Cannot resolve host \"{}\": {}", host, ::gai_strerror(rc)));
-  }
+// The first IPv4 address of `host`, looked up within `timeout`.
+sockaddr_in Resolve(const std::string& host, std::chrono::milliseconds timeout, HostResolver* resolver) {
+  const auto found = ResolveHost(host, 0, timeout, /*ipv4Only=*/true, resolver);
   sockaddr_in address{};
-  std::memcpy(&address, found->ai_addr, sizeof address);
-  ::freeaddrinfo(found);
+  std::memcpy(&address, &found.front().Address, sizeof address);
   return address;
 }
 
@@ -185,11 +180,11 @@ Received ReceiveOne(int fd, bool datagram, std::uint16_t identifier, std::uint16
 }  // namespace
 
 IcmpEchoClient::IcmpEchoClient(std::string host, std::chrono::milliseconds receiveTimeout,
-                               IcmpSocketChoice choice)
-    : Host_(std::move(host)), Timeout_(receiveTimeout), Choice_(choice) {}
+                               IcmpSocketChoice choice, std::shared_ptr<HostResolver> resolver)
+    : Host_(std::move(host)), Timeout_(receiveTimeout), Choice_(choice), Resolver_(std::move(resolver)) {}
 
 PingReply IcmpEchoClient::Ping() {
-  sockaddr_in target = Resolve(Host_);
+  sockaddr_in target = Resolve(Host_, Timeout_, Resolver_.get());
   int fd = -1, datagramError = EPERM, rawError = EPERM;
   bool datagram = false;
   if (Choice_ != IcmpSocketChoice::RawOnly) {

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -77,14 +78,19 @@ struct PingReply {
 
 enum class IcmpSocketChoice { Auto, DatagramOnly, RawOnly };
 
+class HostResolver;
+
 // One echo request per Ping. Resolution failures, sockets that cannot be
 // opened, send failures, unreachable and time-exceeded answers and
 // unexpected ICMP types raise NetError; silence returns BytesReceived 0.
 class IcmpEchoClient {
  public:
+  // The host name is looked up with `resolver` (one of its own for each
+  // lookup when null) within the receive time-out.
   explicit IcmpEchoClient(std::string host,
                           std::chrono::milliseconds receiveTimeout = std::chrono::seconds(5),
-                          IcmpSocketChoice choice = IcmpSocketChoice::Auto);
+                          IcmpSocketChoice choice = IcmpSocketChoice::Auto,
+                          std::shared_ptr<HostResolver> resolver = nullptr);
   PingReply Ping();
   // Which socket the last Ping used: "datagram" or "raw"; empty before.
   const std::string& SocketKind() const { return SocketKind_; }
@@ -93,6 +99,7 @@ class IcmpEchoClient {
   std::string Host_;
   std::chrono::milliseconds Timeout_;
   IcmpSocketChoice Choice_;
+  std::shared_ptr<HostResolver> Resolver_;
   std::string SocketKind_;
 };
 

@@ -88,7 +88,7 @@ std::string Socks4Refusal(unsigned code) {
 }
 
 void Socks4(Handshake& h, const SocksProxy& proxy, const std::string& target, int port,
-            Millis timeout) {
+            Millis timeout, HostResolver* resolver) {
   in_addr address{};
   bool sendName = false;
   if (!ParseIPv4(target, address)) {
@@ -97,7 +97,7 @@ void Socks4(Handshake& h, const SocksProxy& proxy, const std::string& target, in
       address.s_addr = htonl(1);  // 0.0.0.1: "the name follows"
     } else {
       // SOCKS 4 carries only an IPv4 address: resolve here.
-      const auto found = ResolveHost(target, port, timeout, /*ipv4Only=*/true);
+      const auto found = ResolveHost(target, port, timeout, /*ipv4Only=*/true, resolver);
       address = reinterpret_cast<const sockaddr_in*>(&found.front().Address)->sin_addr;
     }
   }
@@ -200,12 +200,13 @@ std::string SocksVersionName(SocksProxy::Version version) {
 
 std::unique_ptr<SocketStream> ConnectThroughSocks(const SocksProxy& proxy,
                                                   const std::string& targetHost,
-                                                  int targetPort, Millis timeout) {
+                                                  int targetPort, Millis timeout,
+                                                  HostResolver* resolver) {
   const std::string kind = SocksVersionName(proxy.Ver);
   if (proxy.Host.empty()) throw NetError(kind + " proxy: no proxy server is set");
   std::unique_ptr<SocketStream> stream;
   try {
-    stream = ConnectTcp(proxy.Host, proxy.Port, timeout);
+    stream = ConnectTcp(proxy.Host, proxy.Port, timeout, resolver);
   } catch (const TimeoutError& e) {
     throw TimeoutError(fmt::format("{} proxy unreachable: {}", kind, e.what()));
   } catch (const NetError& e) {
@@ -217,7 +218,7 @@ std::unique_ptr<SocketStream> ConnectThroughSocks(const SocksProxy& proxy,
   if (proxy.Ver == SocksProxy::Version::Socks5)
     Socks5(h, proxy, targetHost, targetPort);
   else
-    Socks4(h, proxy, targetHost, targetPort, timeout);
+    Socks4(h, proxy, targetHost, targetPort, timeout, resolver);
   stream->SetPeerName(FormatPeer(targetHost, targetPort));
   return stream;
 }

@@ -24,9 +24,12 @@ std::string SocksVersionName(SocksProxy::Version version);
 
 // Connects to the proxy and asks it for a connection to targetHost:targetPort;
 // the handshake as a whole is bounded by `timeout`. The returned stream then
-// carries the target's bytes; its PeerName is the target.
+// carries the target's bytes; its PeerName is the target. Names (the proxy;
+// the target for SOCKS 4) are looked up with `resolver`, or one of its own
+// for each lookup when it is null.
 std::unique_ptr<SocketStream> ConnectThroughSocks(const SocksProxy& proxy,
                                                   const std::string& targetHost,
-                                                  int targetPort, Millis timeout);
+                                                  int targetPort, Millis timeout,
+                                                  HostResolver* resolver = nullptr);
 
 }  // namespace net

@@ -113,12 +113,13 @@ std::size_t SocketStream::Read(char* buffer, std::size_t size, Millis timeout) {
   }
 }
 
-std::unique_ptr<SocketStream> ConnectTcp(const std::string& host, int port, Millis connectTimeout) {
+std::unique_ptr<SocketStream> ConnectTcp(const std::string& host, int port, Millis connectTimeout,
+                                         HostResolver* resolver) {
   const std::string peer = FormatPeer(host, port);
   if (port <= 0 || port > 65535)
     throw NetError(fmt::format("Cannot connect to {}: invalid port", peer));
   const auto deadline = Clock::now() + connectTimeout;
-  const auto addresses = ResolveHost(host, port, connectTimeout);
+  const auto addresses = ResolveHost(host, port, connectTimeout, /*ipv4Only=*/false, resolver);
   int lastError = ETIMEDOUT;
   for (const auto& address : addresses) {
     if (Remaining(deadline).count() == 0) break;
@@ -135,9 +136,10 @@ std::unique_ptr<SocketStream> ConnectTcp(const std::string& host, int port, Mill
 std::unique_ptr<TcpStream> OpenStream(const ConnectOptions& options) {
   std::unique_ptr<TcpStream> stream;
   if (options.Socks)
-    stream = ConnectThroughSocks(*options.Socks, options.Host, options.Port, options.ConnectTimeout);
+    stream = ConnectThroughSocks(*options.Socks, options.Host, options.Port, options.ConnectTimeout,
+                                 options.Resolver.get());
   else
-    stream = ConnectTcp(options.Host, options.Port, options.ConnectTimeout);
+    stream = ConnectTcp(options.Host, options.Port, options.ConnectTimeout, options.Resolver.get());
   if (!options.Tls) return stream;
   // The handshake is a step of its own, with the same limit as the connect.
   return TlsStream::Handshake(std::move(stream), options.Host, *options.Tls,

@@ -66,12 +66,16 @@ class SocketStream : public TcpStream {
 // "host:port", with brackets around an IPv6 literal.
 std::string FormatPeer(const std::string& host, int port);
 
-// Resolves `host` and opens a TCP connection to the first address that
-// answers, all within `connectTimeout`. Errors:
+class HostResolver;
+
+// Resolves `host` (with `resolver`, or one of its own when null) and opens a
+// TCP connection to the first address that answers, all within
+// `connectTimeout`. Errors:
 //   Cannot resolve host "HOST": REASON
 //   Cannot connect to HOST:PORT: REASON
 //   Connection to HOST:PORT timed out after N ms
-std::unique_ptr<SocketStream> ConnectTcp(const std::string& host, int port, Millis connectTimeout);
+std::unique_ptr<SocketStream> ConnectTcp(const std::string& host, int port, Millis connectTimeout,
+                                         HostResolver* resolver = nullptr);
 
 // A SOCKS proxy that opens the connection for us (net/SocksTransport.h).
 struct SocksProxy {
@@ -100,6 +104,8 @@ struct ConnectOptions {
   Millis ConnectTimeout{5000};      // TCP connect, SOCKS handshake, TLS handshake
   std::optional<SocksProxy> Socks;  // none: direct
   std::optional<TlsOptions> Tls;    // none: plain; else TLS from the first byte
+  // Looks up the names (server, proxy); none: a resolver for each lookup.
+  std::shared_ptr<HostResolver> Resolver;
 };
 
 // Opens the stream that `options` describe.

@@ -14,6 +14,7 @@
 #include "engine/UnitMonitorItems.h"
 #include "support/ChildProcess.h"
 #include "support/DnsmasqServer.h"
+#include "support/FakeLookup.h"
 #include "support/ScriptedDnsServer.h"
 #include "support/TempDataFolder.h"
 
@@ -272,6 +273,31 @@ TEST_F(DnsItemAgainstScript, FailuresAndTheirTexts) {
   EXPECT_EQ(Check(truncated, "192.0.2.7").Description, "Keyword found");
   EXPECT_EQ(Check(truncated, "192.0.2.8").Description,
             "keyword not found\r\n(the server truncated its answer)");
+}
+
+// The server's name is looked up within the item's time-out, and a system
+// resolver that hangs holds one lookup of the item, not one per check.
+TEST_F(DnsItemAgainstScript, AHungNameLookupIsBoundedAndNeverPilesUp) {
+  Server.SetReply(Answering({"h.test. 300 IN A 192.0.2.7"}));
+  testsupport::FakeLookup lookup({{"dns.test", {"127.0.0.3"}}});
+  TDnsMonitorItem item;
+  item.Resolver = lookup.Resolver();
+  item.Host = "dns.test";
+  item.DomainName = "h.test";
+  item.Keyword = "192.0.2.7";
+  item.ReceiveTimeout = 1;
+  lookup.Hang();
+  CheckOnce(item);
+  EXPECT_EQ(item.CurrentResult.Description, "Resolving host \"dns.test\" timed out after 1000 ms");
+  CheckOnce(item);
+  EXPECT_EQ(item.CurrentResult.Description,
+            "Cannot resolve host \"dns.test\": the lookup of \"dns.test\" from an earlier check has not "
+            "ended (the system resolver does not answer)");
+  EXPECT_EQ(lookup.Calls(), 1);
+  lookup.Release();
+  CheckOnce(item);
+  EXPECT_EQ(item.CurrentResult.Description, "Keyword found");
+  EXPECT_EQ(lookup.Calls(), 2);
 }
 
 TEST_F(DnsItemAgainstScript, ATimeOutOfZeroOrBelowWaitsTheDefault) {

@@ -15,6 +15,7 @@
 #include "engine/MonitorThread.h"
 #include "net/SmtpClient.h"
 #include "support/ChildProcess.h"
+#include "support/FakeLookup.h"
 #include "support/ScriptedLineServer.h"
 
 namespace {
@@ -245,6 +246,25 @@ TEST(LineCheckTest, LoginValuesWithLineBreaksAreRefusedBeforeConnecting) {
     EXPECT_EQ(item->CurrentResult.Description, c.Description);
     EXPECT_EQ(server.Connections(), 0);
     EXPECT_TRUE(server.Commands().empty());
+  }
+}
+
+TEST(LineCheckTest, AHungNameLookupIsBoundedAndNeverPilesUp) {
+  for (Kind kind : {Kind::Ftp, Kind::Smtp, Kind::Pop3}) {
+    testsupport::FakeLookup lookup;
+    auto item = MakeItem(kind, 21, false, "");
+    item->Host = "mail.test";
+    std::shared_ptr<net::HostResolver>& resolver =
+        kind == Kind::Ftp    ? std::static_pointer_cast<TftpMonitorItem>(item)->Resolver
+        : kind == Kind::Smtp ? std::static_pointer_cast<TSMTPMonitorItem>(item)->Resolver
+                             : std::static_pointer_cast<TPop3MonitorItem>(item)->Resolver;
+    resolver = lookup.Resolver();
+    lookup.Hang();
+    CheckOnce(*item);
+    EXPECT_EQ(item->CurrentResult.Description, "Resolving host \"mail.test\" timed out after 1000 ms");
+    CheckOnce(*item);
+    EXPECT_THAT(item->CurrentResult.Description, ::testing::HasSubstr("from an earlier check has not ended"));
+    EXPECT_EQ(lookup.Calls(), 1);
   }
 }
 

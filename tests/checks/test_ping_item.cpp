@@ -11,6 +11,7 @@
 #include "engine/MonitorThread.h"
 #include "engine/UnitMonitorItems.h"
 #include "support/ChildProcess.h"
+#include "support/FakeLookup.h"
 #include "support/OwnNetns.h"
 #include "support/TempDataFolder.h"
 
@@ -81,6 +82,23 @@ TEST(PingItem, PingsLoopback) {
     EXPECT_THAT(item.CurrentResult.Description,
                 MatchesRegex("72 bytes from 127\\.0\\.0\\.1: icmp_seq=3489 ttl=64 time(<1|=[0-9]+) ms"));
   }
+}
+
+TEST(PingItem, AHungNameLookupIsBoundedAndNeverPilesUp) {
+  testsupport::FakeLookup lookup({{"gateway.test", {"127.0.0.1"}}});
+  TPingMonitorItem item;
+  item.Resolver = lookup.Resolver();
+  item.Host = "gateway.test";
+  item.ReceiveTimeout = 1;
+  lookup.Hang();
+  CheckOnce(item);
+  EXPECT_EQ(item.CurrentResult.Description, "Resolving host \"gateway.test\" timed out after 1000 ms");
+  CheckOnce(item);
+  EXPECT_THAT(item.CurrentResult.Description, testing::HasSubstr("from an earlier check has not ended"));
+  EXPECT_EQ(lookup.Calls(), 1);
+  lookup.Release();
+  CheckOnce(item);
+  EXPECT_THAT(item.CurrentResult.Description, testing::StartsWith("72 bytes from 127.0.0.1: "));
 }
 
 TEST(PingItem, ThroughProxyChangesNothing) {

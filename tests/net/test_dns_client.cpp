@@ -9,6 +9,7 @@
 
 #include "net/DnsClient.h"
 #include "support/ChildProcess.h"
+#include "support/FakeLookup.h"
 #include "support/ScriptedDnsServer.h"
 
 namespace {
@@ -193,6 +194,40 @@ TEST_F(DnsClientTest, SilenceAndTinyAnswersGiveNoRecordsAndNoError) {
   ScriptedDnsReply tiny = Answering({"h.test. 300 IN A 192.0.2.7"});
   tiny.CutTo = 4;
   EXPECT_TRUE(Ask("h.test", DnsType::A, tiny).Records.empty());
+}
+
+// A server name with several addresses ("localhost": ::1 and 127.0.0.1) is
+// asked at each in turn until one answers.
+TEST(DnsClient, AServerNameWithSeveralAddressesIsAskedUntilOneAnswers) {
+  ScriptedDnsServer answering;  // 127.0.0.1
+  answering.SetReply(Answering({"h.test. 300 IN A 192.0.2.7"}));
+  const int port = answering.Port();
+  ScriptedDnsServer silent("127.0.0.3", port);
+  ScriptedDnsReply nothing;
+  nothing.Silent = true;
+  silent.SetReply(nothing);
+  // Nobody listens on 127.0.0.2 and 127.0.0.4: they refuse at once.
+  testsupport::FakeLookup lookup({{"refusing.test", {"127.0.0.2", "127.0.0.1"}},
+                                  {"silent.test", {"127.0.0.3", "127.0.0.1"}},
+                                  {"nowhere.test", {"127.0.0.2", "127.0.0.4"}}});
+  for (const char* server : {"refusing.test", "silent.test"}) {
+    SCOPED_TRACE(server);
+    net::DnsClient client(server, port, std::chrono::seconds(2), lookup.Resolver());
+    const auto answer = client.Resolve("h.test", DnsType::A);
+    ASSERT_EQ(answer.Records.size(), 1u);
+    EXPECT_EQ(answer.Records[0].Address, "192.0.2.7");
+  }
+  EXPECT_EQ(silent.Questions().size(), 1u);
+  EXPECT_EQ(answering.Questions().size(), 2u);
+
+  net::DnsClient nowhere("nowhere.test", port, std::chrono::seconds(2), lookup.Resolver());
+  try {
+    nowhere.Resolve("h.test", DnsType::A);
+    FAIL() << "expected an error";
+  } catch (const net::NetError& error) {
+    EXPECT_EQ(std::string(error.what()), "No DNS server answers on nowhere.test (127.0.0.4) port " +
+                                             std::to_string(port) + " (connection refused)");
+  }
 }
 
 TEST(DnsClient, NoServerOnThePortIsAnError) {
