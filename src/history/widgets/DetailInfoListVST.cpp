@@ -2,6 +2,8 @@
 
 #include <QHeaderView>
 
+#include <algorithm>
+
 TDetailInfoListVST::TDetailInfoListVST(bool failuresOnly, QWidget* parent)
     : TBaseListVST(parent), Rows(new TResultListModel(failuresOnly, this)) {
   setModel(Rows);
@@ -9,7 +11,9 @@ TDetailInfoListVST::TDetailInfoListVST(bool failuresOnly, QWidget* parent)
   h->setSectionsClickable(true);
   h->setSortIndicatorShown(true);
   h->setSortIndicator(-1, Direction);
-  h->resizeSection(TResultListModel::ColumnTime, 120);
+  // A whole date and time, however wide the font draws it.
+  const int time = fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 16;
+  h->resizeSection(TResultListModel::ColumnTime, std::max(120, time));
   h->resizeSection(TResultListModel::ColumnStatus, 60);
   h->resizeSection(TResultListModel::ColumnTimeTaken, 110);
   h->resizeSection(TResultListModel::ColumnDescription, 120);

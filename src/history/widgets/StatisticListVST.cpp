@@ -1,6 +1,9 @@
 #include "history/widgets/StatisticListVST.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
+
+#include <algorithm>
 
 TStatisticListModel::TStatisticListModel(QObject* parent) : QAbstractTableModel(parent) {
   Titles = {tr("Monitoring Start:"),   tr("Elapsed Time:"),      tr("Time Taken (Last):"),
@@ -44,8 +47,21 @@ TStatisticListVST::TStatisticListVST(QWidget* parent)
   setModel(Statistics);
   header()->setSectionsClickable(false);  // this list has no sort order
   header()->setStretchLastSection(true);
-  header()->resizeSection(TStatisticListModel::ColumnTitle, 110);
+  // The titles are fixed texts: never narrower than they need in the
+  // font of the day.
+  int title = 110;
+  for (int row = 0; row < Statistics->rowCount(); ++row)
+    title = std::max(title, fontMetrics().horizontalAdvance(Statistics->Title(row)) + 16);
+  header()->resizeSection(TStatisticListModel::ColumnTitle, title);
   header()->resizeSection(TStatisticListModel::ColumnValue, 140);
+}
+
+int TStatisticListVST::WidthForContents() const {
+  // The value column as wide as a date and time, the longest value text.
+  const int value = std::max(140, fontMetrics().horizontalAdvance(
+                                      QStringLiteral("0000-00-00 00:00:00")) + 16);
+  return header()->sectionSize(TStatisticListModel::ColumnTitle) + value + 2 * frameWidth() +
+         (verticalScrollBar()->isVisible() ? verticalScrollBar()->width() : 0);
 }
 
 void TStatisticListVST::AppendRowText(std::string& out, int row) const {

@@ -43,6 +43,8 @@ class TStatisticListVST : public TBaseListVST {
 
   TStatisticListModel* Model() const { return Statistics; }
   void FillStatistics(const TStatisticInfo& s) { Statistics->FillStatistics(s); }
+  // The width that shows every title and value whole.
+  int WidthForContents() const;
 
  protected:
   // "TITLE VALUE" and CR LF.

@@ -151,36 +151,42 @@ void TStatusChart::DrawAxes(QPainter& painter, const QRectF& plot) const {
 void TStatusChart::DrawBars(QPainter& painter, const QRectF& plot) const {
   const QFontMetrics fm = fontMetrics();
   const auto [first, last] = PositionsInView();
-  // Bars and their value marks stay within the plot's columns; a label that
-  // would overlap its left neighbour's is left out.
-  painter.setClipRect(QRectF(plot.left(), 0, plot.width() + 1, height()));
-  double marksEnd = -1e9;
-  double labelsEnd = -1e9;
+  // A text is drawn whole or not at all: left out when it would cross the
+  // chart's edge or overlap the text drawn before it (narrow charts).
+  const QRectF area = rect();
+  auto fits = [&](const QRectF& box, const QRectF& previous) {
+    return area.contains(box) && !box.adjusted(-Gap, 0, Gap, 0).intersects(previous);
+  };
+  QRectF lastMark;
+  QRectF lastLabel;
   for (std::size_t i = first; i < last; ++i) {
     if (!HasBar(i)) continue;
-    const TstatusInfo& r = (*Results)[i];
     const QRectF bar = BarRect(i);
+    const double centre = bar.center().x();
+    if (centre < plot.left() || centre > plot.right()) continue;
+    const TstatusInfo& r = (*Results)[i];
     const bool failed = r.Status == 1;
+    painter.save();
+    painter.setClipRect(plot.adjusted(0, -1, 1, 1));
     painter.fillRect(bar, failed ? ErrorColor : OkColor);
+    painter.restore();
 
     painter.setPen(palette().color(QPalette::Text));
     const QString mark = QString::number(r.TimeTaken);
     const double markWidth = fm.horizontalAdvance(mark);
-    const double markLeft = bar.center().x() - markWidth / 2;
-    if (markLeft > marksEnd + Gap) {
-      painter.drawText(QRectF(markLeft, bar.top() - fm.height() - 2, markWidth, fm.height()),
-                       Qt::AlignCenter, mark);
-      marksEnd = markLeft + markWidth;
+    const QRectF markBox(centre - markWidth / 2, bar.top() - fm.height() - 2, markWidth,
+                         fm.height());
+    if (fits(markBox, lastMark)) {
+      painter.drawText(markBox, Qt::AlignCenter, mark);
+      lastMark = markBox;
     }
-    const QString label = failed ? tr("Error")
-                                 : QString::fromStdString(TimeToStr(r.CheckTime));
+    const QString label = failed ? tr("Error") : QString::fromStdString(TimeToStr(r.CheckTime));
     const double labelWidth = fm.horizontalAdvance(label);
-    const double labelLeft = bar.center().x() - labelWidth / 2;
-    if (labelLeft > labelsEnd + Gap) {
+    const QRectF labelBox(centre - labelWidth / 2, plot.bottom() + Gap, labelWidth, fm.height());
+    if (fits(labelBox, lastLabel)) {
       if (failed) painter.setPen(ErrorColor);
-      painter.drawText(QRectF(labelLeft, plot.bottom() + Gap, labelWidth, fm.height()),
-                       Qt::AlignCenter, label);
-      labelsEnd = labelLeft + labelWidth;
+      painter.drawText(labelBox, Qt::AlignCenter, label);
+      lastLabel = labelBox;
     }
   }
 }

@@ -5,6 +5,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "history/widgets/DetailInfoListVST.h"
 #include "history/widgets/StatisticListVST.h"
 #include "history/widgets/StatusChart.h"
@@ -37,7 +39,10 @@ TStatusPanelV2::TStatusPanelV2(QWidget* parent)
   Splitter->setChildrenCollapsible(false);
   Splitter->setStretchFactor(0, 0);
   Splitter->setStretchFactor(1, 1);
-  Splitter->setSizes({280, 600});
+  // The statistics page is 280 pixels wide, or what its texts need in a
+  // larger font.
+  const int left = std::max(280, Statistics->WidthForContents() + 8);
+  Splitter->setSizes({left, 3 * left});
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
