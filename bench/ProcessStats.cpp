@@ -8,11 +8,13 @@
 #include <sstream>
 #include <string>
 
+#include "platform/FileIo.h"
+
 namespace bench {
 
 double ProcessCpuSeconds(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text =
+      ReadFileIfExists("/proc/" + std::to_string(pid) + "/stat").value_or("");
   // The command name (field 2) may hold blanks: count fields after its ')'.
   auto close = text.rfind(')');
   if (close == std::string::npos) return 0;

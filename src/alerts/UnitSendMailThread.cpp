@@ -1,6 +1,5 @@
 #include "alerts/UnitSendMailThread.h"
 
-#include <cctype>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -243,7 +242,7 @@ TMailStamp NewMailStamp(const TMailConfig& config) {
   std::string domain;
   if (at != std::string::npos)
     for (char c : address.substr(at + 1))
-      if (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-') domain += c;
+      if (IsAlnumAscii(c) || c == '.' || c == '-') domain += c;
   if (domain.empty()) domain = net::LocalHostName();
   std::random_device random;
   stamp.MessageId = fmt::format("<{:08x}{:08x}.{}@{}>", random(), random(),

@@ -9,11 +9,11 @@ namespace {
 
 constexpr std::int32_t DefaultTimeoutSeconds = 10;
 
-THttpProxyKind SocksKind(std::uint8_t version) {
+net::THttpProxyKind SocksKind(std::uint8_t version) {
   switch (version) {
-    case 1: return THttpProxyKind::Socks4;
-    case 2: return THttpProxyKind::Socks4A;
-    default: return THttpProxyKind::Socks5;
+    case 1: return net::THttpProxyKind::Socks4;
+    case 2: return net::THttpProxyKind::Socks4A;
+    default: return net::THttpProxyKind::Socks5;
   }
 }
 
@@ -22,7 +22,7 @@ THttpProxyKind SocksKind(std::uint8_t version) {
 ThttpMonitorItem::ThttpMonitorItem() { ServiceType = 0; }
 
 void ThttpMonitorItem::PrepareClient() {
-  HttpClient = std::make_unique<THttpRequest>();
+  HttpClient = std::make_unique<net::THttpRequest>();
   HttpClient->TlsTransport.reset();  // the HTTP kind speaks plain HTTP only
   HttpClient->FollowRedirects = HandleRedirects;
   HttpClient->ConnectTimeout = TimeoutSetting(ConnectTimeout, DefaultTimeoutSeconds);
@@ -46,25 +46,27 @@ void ThttpMonitorItem::SetUpProxy() {
     HttpClient->Proxy = {SocksKind(SocksInfo->Version), SocksInfo->Host, SocksInfo->Port,
                          SocksInfo->Username, SocksInfo->Password};
   } else if (Proxy.ProxyType == 4) {
-    HttpClient->Proxy = {THttpProxyKind::Http, Proxy.ProxyServer, Proxy.ProxyPort, Proxy.ProxyUser,
-                         Proxy.ProxyPass};
+    HttpClient->Proxy = {net::THttpProxyKind::Http, Proxy.ProxyServer, Proxy.ProxyPort,
+                         Proxy.ProxyUser, Proxy.ProxyPass};
   }
 }
 
-THttpMethod ThttpMonitorItem::EffectiveMethod() const {
+net::THttpMethod ThttpMonitorItem::EffectiveMethod() const {
   // Unknown values check as HEAD. LoadFromIni has corrected a loaded one
   // already; the monitor thread never writes settings.
   switch (Method) {
-    case MethodGet: return THttpMethod::Get;
-    case MethodPost: return THttpMethod::Post;
-    default: return THttpMethod::Head;
+    case MethodGet: return net::THttpMethod::Get;
+    case MethodPost: return net::THttpMethod::Post;
+    default: return net::THttpMethod::Head;
   }
 }
 
-void ThttpMonitorItem::TestKeywords(const THttpResponse& response, THttpMethod method) const {
+void ThttpMonitorItem::TestKeywords(const net::THttpResponse& response,
+                                    net::THttpMethod method) const {
   // A HEAD answer has no body: its keyword tests look at the status line.
   // A body is searched as text, whatever character set the page is in.
-  const std::string answer = method == THttpMethod::Head ? response.StatusLine : BodyText(response);
+  const std::string answer =
+      method == net::THttpMethod::Head ? response.StatusLine : net::BodyText(response);
   if (ShouldContain && (Keyword.empty() || answer.find(Keyword) == std::string::npos))
     throw std::runtime_error(response.BodyCut ? KeywordNotFoundInCutAnswer : KeywordNotFound);
   if (ShouldNotContain && !NotKeyword.empty() && answer.find(NotKeyword) != std::string::npos)
@@ -74,11 +76,11 @@ void ThttpMonitorItem::TestKeywords(const THttpResponse& response, THttpMethod m
 void ThttpMonitorItem::CheckService() {
   RunCheckExchange(CurrentResult, "HTTP", [&] {
     if (!HttpClient) throw std::logic_error("HTTP check run without a prepared client");
-    const THttpMethod method = EffectiveMethod();
+    const net::THttpMethod method = EffectiveMethod();
     HttpClient->Method = method;
     HttpClient->Url = Host;
-    if (method == THttpMethod::Post) HttpClient->PostData = PostData;
-    const THttpResponse response = HttpRequest(*HttpClient);
+    if (method == net::THttpMethod::Post) HttpClient->PostData = PostData;
+    const net::THttpResponse response = net::HttpRequest(*HttpClient);
     CurrentResult.Status = 0;
     CurrentResult.Description = response.StatusLine;
     TestKeywords(response, method);

@@ -22,7 +22,7 @@ class ThttpMonitorItem : public TbaseMonitorItem {
 
   // The client settings of the current check; exists from PrepareClient to
   // ReleaseClient.
-  std::unique_ptr<THttpRequest> HttpClient;
+  std::unique_ptr<net::THttpRequest> HttpClient;
 
   // Settings, in the order of their keys ("http_" + name).
   std::uint8_t Method = 0;  // 0 HEAD, 1 GET, 2 POST; others load as HEAD
@@ -55,7 +55,7 @@ class ThttpMonitorItem : public TbaseMonitorItem {
   static constexpr const char* NotKeywordFound = "\"Shoud Not Contain keyword\" found";
 
  private:
-  THttpMethod EffectiveMethod() const;
+  net::THttpMethod EffectiveMethod() const;
   // Throws with the keyword tests' message when the answer fails them.
-  void TestKeywords(const THttpResponse& response, THttpMethod method) const;
+  void TestKeywords(const net::THttpResponse& response, net::THttpMethod method) const;
 };

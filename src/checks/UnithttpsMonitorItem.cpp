@@ -4,7 +4,7 @@ ThttpsMonitorItem::ThttpsMonitorItem() { ServiceType = 1; }
 
 void ThttpsMonitorItem::PrepareClient() {
   ThttpMonitorItem::PrepareClient();
-  THttpTls tls;
+  net::THttpTls tls;
   tls.VerifyPeer = !IgnoreCertErrors;
   HttpClient->TlsTransport = tls;
 }

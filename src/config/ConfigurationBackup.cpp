@@ -1,44 +1,10 @@
 #include "config/ConfigurationBackup.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "config/UnitPublicFunctions.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileIo.h"
 
 namespace {
-
-[[noreturn]] void FailOpen(const std::string& path, int error) {
-  throw std::runtime_error("Cannot open file \"" + path + "\". " + std::strerror(error));
-}
-
-// Reads a whole file. A missing file reads as empty when `missingIsEmpty`
-// is set; every other error raises.
-std::string ReadWholeFile(const std::string& path, bool missingIsEmpty) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (missingIsEmpty && errno == ENOENT) return {};
-    FailOpen(path, errno);
-  }
-  std::string content;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      FailOpen(path, error);
-    }
-    if (n == 0) break;
-    content.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return content;
-}
 
 std::string JoinLines(const std::vector<std::string>& lines) {
   std::string text;
@@ -87,7 +53,7 @@ std::vector<std::string> SplitBackupLines(std::string_view text) {
 void AppendFileToBackup(std::vector<std::string>& backup, const std::string& path) {
   // A data file that was never saved is an empty block, not an error: a
   // fresh installation can be backed up too.
-  for (auto& line : SplitBackupLines(ReadWholeFile(path, true))) backup.push_back(std::move(line));
+  for (auto& line : SplitBackupLines(ReadFileIfExists(path).value_or(""))) backup.push_back(std::move(line));
   backup.emplace_back(BackupSeparator);
 }
 
@@ -128,7 +94,7 @@ std::array<std::string, BackupBlockCount> ParseBackup(std::string_view content,
 void ImportConfiguration(const std::string& backupPath,
                          const std::function<void()>& reloadItems) {
   const auto targets = BackupTargetFiles();
-  const auto blocks = ParseBackup(ReadWholeFile(backupPath, false), backupPath);
+  const auto blocks = ParseBackup(ReadWholeFile(backupPath), backupPath);
 
   std::size_t written = 0;
   // The files written hold the new configuration; their stores and the items

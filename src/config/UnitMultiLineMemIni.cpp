@@ -1,14 +1,10 @@
 #include "config/UnitMultiLineMemIni.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <cstring>
 #include <mutex>
 
+#include "platform/FileIo.h"
 #include "platform/TextUtil.h"
 
 namespace {
@@ -45,31 +41,6 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
   }
   out.append(text.substr(pos));
   return out;
-}
-
-// Reads a whole file; nullopt when it does not exist. Other failures raise,
-// so that a file we could not read is never replaced by an empty store.
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-    throw std::runtime_error("Cannot open file \"" + path + "\". " + std::strerror(errno));
-  }
-  std::string content;
-  char buffer[65536];
-  while (true) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      ::close(fd);
-      throw std::runtime_error("Cannot open file \"" + path + "\". " + std::strerror(error));
-    }
-    if (n == 0) break;
-    content.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return content;
 }
 
 int HexDigit(char c) {
@@ -121,7 +92,7 @@ void TCustomIniFile::WriteFloat(std::string_view section, std::string_view key, 
 // ---- TMemIniFile ------------------------------------------------------------
 
 TMemIniFile::TMemIniFile(std::string fileName) : TCustomIniFile(std::move(fileName)) {
-  if (auto text = ReadWholeFile(FileName)) Sections = Parse(*text);
+  if (auto text = ReadFileIfExists(FileName)) Sections = Parse(*text);
 }
 
 std::vector<TMemIniFile::Section> TMemIniFile::Parse(std::string_view text) {
@@ -288,7 +259,7 @@ void TMemIniFile::UpdateFile() {
 }
 
 void TMemIniFile::Reload() {
-  const std::optional<std::string> text = ReadWholeFile(FileName);
+  const std::optional<std::string> text = ReadFileIfExists(FileName);
   LoadText(text ? std::string_view(*text) : std::string_view());
 }
 

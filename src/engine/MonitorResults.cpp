@@ -1,11 +1,11 @@
 // Results, statistics and the check log of an item.
 #include <fcntl.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <string>
 
 #include "engine/UnitBaseMonitorItem.h"
+#include "platform/FileIo.h"
+#include "platform/UniqueFd.h"
 
 void TbaseMonitorItem::UpdateStatistics() {
   const TstatusInfo& r = CurrentResult;
@@ -85,16 +85,7 @@ void TbaseMonitorItem::WriteLog(const TstatusInfo& record) const {
   const std::string line = FormatLogLine(record);
   // O_APPEND puts every line at the end even while the history window reads
   // or empties the file; no handle is kept between checks.
-  const int fd = ::open(LogFilePath(Name).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return;
-  const char* p = line.data();
-  std::size_t left = line.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  ::close(fd);
+  const UniqueFd fd(
+      ::open(LogFilePath(Name).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
+  if (fd.Valid()) WriteAll(fd.Get(), line);
 }

@@ -1,6 +1,5 @@
 #include "guard/UnitLocalChecker.h"
 
-#include <cctype>
 #include <string_view>
 
 #include "checks/UnithttpsMonitorItem.h"

@@ -4,11 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 #include <stdexcept>
 
 #include "history/HostSecrets.h"
@@ -16,6 +12,7 @@
 #include "history/RangeStatistics.h"
 #include "history/ReportChart.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileIo.h"
 #include "platform/TextUtil.h"
 
 namespace {
@@ -186,15 +183,7 @@ std::string FindReportTemplate() {
   return FindReportTemplate(folders);
 }
 
-std::string ReadReportTemplate(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  if (!in || in.bad()) {
-    throw std::runtime_error("Cannot read file \"" + path + "\". " + std::strerror(errno));
-  }
-  return text.str();
-}
+std::string ReadReportTemplate(const std::string& path) { return ReadWholeFile(path); }
 
 void SaveHtmlReport(const std::string& path, std::string_view report) {
   std::string text(report);

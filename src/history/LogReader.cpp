@@ -12,15 +12,13 @@
 #include "config/UnitPublicFunctions.h"
 #include "platform/DateTime.h"
 #include "platform/TextUtil.h"
+#include "platform/UniqueFd.h"
 
 namespace {
 
 constexpr std::string_view Separator = " -- ";
 
-bool IsOk(std::string_view status) {
-  return status.size() == 2 && (status[0] == 'O' || status[0] == 'o') &&
-         (status[1] == 'K' || status[1] == 'k');
-}
+bool IsOk(std::string_view status) { return EqualsNoCaseAscii(status, "OK"); }
 
 // Digits only, at most 32 bits; anything else reads as 0.
 std::uint32_t ParseTimeTaken(std::string_view text) {
@@ -69,21 +67,12 @@ void ForEachLine(int fd, const std::string& path, OnLine&& onLine) {
   }
 }
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(const std::string& path) : Fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-    if (Fd >= 0) return;
-    if (errno == ENOENT) throw std::runtime_error("Log file " + path + " does not exist!");
-    throw std::runtime_error("Cannot read file \"" + path + "\". " + std::strerror(errno));
-  }
-  ~FileDescriptor() { ::close(Fd); }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int Get() const { return Fd; }
-
- private:
-  int Fd;
-};
+UniqueFd OpenLogFile(const std::string& path) {
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.Valid()) return fd;
+  if (errno == ENOENT) throw std::runtime_error("Log file " + path + " does not exist!");
+  throw std::runtime_error("Cannot read file \"" + path + "\". " + std::strerror(errno));
+}
 
 }  // namespace
 
@@ -120,7 +109,7 @@ bool ParseLogLine(std::string_view line, TstatusInfo& record) {
 
 std::size_t ReadLogFile(const std::string& path,
                         const std::function<void(const TstatusInfo&)>& onRecord) {
-  FileDescriptor file(path);
+  const UniqueFd file = OpenLogFile(path);
   TstatusInfo record;
   std::size_t skipped = 0;
   ForEachLine(file.Get(), path, [&](std::string_view line) {
@@ -134,7 +123,7 @@ std::size_t ReadLogFile(const std::string& path,
 }
 
 THistoryLog LoadLogFile(const std::string& path) {
-  FileDescriptor file(path);
+  const UniqueFd file = OpenLogFile(path);
   THistoryLog log;
   struct stat st {};
   if (::fstat(file.Get(), &st) == 0 && st.st_size > 0) {

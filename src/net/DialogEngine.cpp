@@ -1,11 +1,11 @@
 #include "net/DialogEngine.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include <fmt/format.h>
 
 #include "net/TlsStream.h"
+#include "platform/TextUtil.h"
 
 namespace net {
 namespace {
@@ -14,9 +14,8 @@ namespace {
 constexpr std::size_t MaxReplyLines = 10000;
 
 bool IsCode(std::string_view line) {
-  return line.size() >= 3 && std::isdigit(static_cast<unsigned char>(line[0])) &&
-         std::isdigit(static_cast<unsigned char>(line[1])) &&
-         std::isdigit(static_cast<unsigned char>(line[2]));
+  return line.size() >= 3 && IsDigitAscii(line[0]) && IsDigitAscii(line[1]) &&
+         IsDigitAscii(line[2]);
 }
 
 }  // namespace
@@ -91,9 +90,7 @@ TcpStream& DialogEngine::Stream() {
 }
 
 Millis DialogEngine::WithinBudget(Millis limit) const {
-  if (!Settings_.Deadline) return limit;
-  const auto left = std::chrono::duration_cast<Millis>(*Settings_.Deadline - Clock::now());
-  return std::clamp(left, Millis(0), limit);
+  return Settings_.Deadline ? Settings_.Deadline->Within(limit) : limit;
 }
 
 void DialogEngine::SendRaw(std::string_view data) {
@@ -121,7 +118,7 @@ void DialogEngine::SendLine(std::string_view line) {
 Reply DialogEngine::ReadReply(const ReplyGrammar& grammar) {
   auto& stream = Stream();
   const Millis timeout = WithinBudget(Settings_.ReadTimeout);
-  const auto deadline = Clock::now() + timeout;
+  const auto deadline = Deadline::After(timeout);
   Reply reply;
   try {
     while (!grammar.Add(reply, Reader_->ReadLine(deadline), stream.PeerName())) {

@@ -81,13 +81,11 @@ struct DialogSettings {
   // Looks up the server's (and proxy's) name; none: one for each lookup.
   std::shared_ptr<HostResolver> Resolver;
   // The whole operation's budget; none: only the per-step time-outs apply.
-  std::optional<std::chrono::steady_clock::time_point> Deadline;
+  std::optional<net::Deadline> Deadline;
 };
 
 class DialogEngine {
  public:
-  using Clock = std::chrono::steady_clock;
-
   explicit DialogEngine(DialogSettings settings) : Settings_(std::move(settings)) {}
   DialogEngine(const DialogEngine&) = delete;
   DialogEngine& operator=(const DialogEngine&) = delete;

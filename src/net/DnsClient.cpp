@@ -13,24 +13,14 @@
 #include <optional>
 #include <random>
 
+#include "net/Deadline.h"
 #include "net/HostResolver.h"
+#include "platform/UniqueFd.h"
 
 namespace net {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-class UdpSocket {
- public:
-  explicit UdpSocket(int fd) : Fd_(fd) {}
-  ~UdpSocket() { if (Fd_ >= 0) ::close(Fd_); }
-  UdpSocket(const UdpSocket&) = delete;
-  UdpSocket& operator=(const UdpSocket&) = delete;
-  int Fd() const { return Fd_; }
-
- private:
-  int Fd_;
-};
+using Clock = Deadline::Clock;
 
 std::uint16_t RandomIdentifier() {
   std::random_device random;
@@ -46,27 +36,26 @@ struct Attempt {
 // Asks one address and waits for its answer until `deadline`. A parse error
 // of an answer is raised: the server did answer, wrongly.
 Attempt AskOne(const ResolvedAddress& address, const std::vector<std::uint8_t>& query,
-               std::uint16_t identifier, Clock::time_point deadline, const std::string& server,
+               std::uint16_t identifier, const Deadline& deadline, const std::string& server,
                int port) {
   const std::string text = AddressText(address);
   const std::string where = text == server ? fmt::format("{} port {}", server, port)
                                            : fmt::format("{} ({}) port {}", server, text, port);
   // A socket connected to the server, so only its datagrams reach us.
-  UdpSocket socket(::socket(address.Family, SOCK_DGRAM | SOCK_CLOEXEC, 0));
-  if (socket.Fd() < 0 ||
-      ::connect(socket.Fd(), reinterpret_cast<const sockaddr*>(&address.Address), address.Length) != 0)
+  const UniqueFd socket(::socket(address.Family, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+  if (!socket.Valid() ||
+      ::connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address.Address), address.Length) != 0)
     return {{}, NetError(fmt::format("Cannot reach DNS server {}: {}", where, std::strerror(errno)))};
-  if (::send(socket.Fd(), query.data(), query.size(), 0) < 0)
+  if (::send(socket.Get(), query.data(), query.size(), 0) < 0)
     return {{}, NetError(fmt::format("Cannot send the DNS query to {}: {}", where, std::strerror(errno)))};
   std::vector<std::uint8_t> buffer(kDnsMaxAnswer);
   for (;;) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return {};  // silence
-    pollfd p{socket.Fd(), POLLIN, 0};
-    const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
+    if (deadline.Passed()) return {};  // silence
+    pollfd p{socket.Get(), POLLIN, 0};
+    const int ready = ::poll(&p, 1, deadline.PollTimeout());
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) return {};
-    const ssize_t n = ::recv(socket.Fd(), buffer.data(), buffer.size(), MSG_DONTWAIT);
+    const ssize_t n = ::recv(socket.Get(), buffer.data(), buffer.size(), MSG_DONTWAIT);
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
     if (n < 0 && errno == ECONNREFUSED)
       return {{}, NetError(fmt::format("No DNS server answers on {} (connection refused)", where))};
@@ -93,7 +82,8 @@ DnsAnswer DnsClient::Resolve(const std::string& name, DnsType type) {
     const auto left = deadline - Clock::now();
     if (left <= Clock::duration::zero()) break;
     const auto share = left / static_cast<long>(addresses.size() - i);
-    Attempt attempt = AskOne(addresses[i], query, identifier, Clock::now() + share, Server_, Port_);
+    Attempt attempt =
+        AskOne(addresses[i], query, identifier, Deadline(Clock::now() + share), Server_, Port_);
     if (attempt.Answer) return *attempt.Answer;
     if (attempt.Failure) failure = attempt.Failure;
     else silence = true;

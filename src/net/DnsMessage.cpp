@@ -6,11 +6,11 @@
 #include <ldns/ldns.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <memory>
 
 #include "net/DnsClient.h"
+#include "platform/TextUtil.h"
 
 namespace net {
 namespace {
@@ -23,13 +23,6 @@ struct RdfFree {
 };
 using PktPtr = std::unique_ptr<ldns_pkt, PktFree>;
 using RdfPtr = std::unique_ptr<ldns_rdf, RdfFree>;
-
-bool ContainsNoCase(const std::string& text, const std::string& what) {
-  auto it = std::search(text.begin(), text.end(), what.begin(), what.end(), [](char a, char b) {
-    return std::toupper(static_cast<unsigned char>(a)) == b;
-  });
-  return it != text.end();
-}
 
 std::string RdfText(const ldns_rdf* rdf) {
   char* text = ldns_rdf2str(rdf);
@@ -123,7 +116,7 @@ void AppendSection(const ldns_rr_list* list, std::vector<DnsRecord>& records) {
 }  // namespace
 
 std::string PtrQuestionName(const std::string& name) {
-  if (ContainsNoCase(name, "IN-ADDR") || ContainsNoCase(name, "IP6.INT")) return name;
+  if (ContainsNoCaseAscii(name, "IN-ADDR") || ContainsNoCaseAscii(name, "IP6.INT")) return name;
   for (auto type : {LDNS_RDF_TYPE_A, LDNS_RDF_TYPE_AAAA}) {
     RdfPtr address(ldns_rdf_new_frm_str(type, name.c_str()));
     if (!address) continue;

@@ -1,21 +1,14 @@
 #include "net/FtpClient.h"
 
-#include <algorithm>
-#include <cctype>
 #include <sstream>
 
 #include "net/CommandValue.h"
+#include "platform/TextUtil.h"
 
 namespace net {
 namespace {
 
 const NumericReplyGrammar Grammar;
-
-std::string Upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
 
 // Whether the FEAT reply lists `feature` (one feature per inner line, led by
 // a blank; the first word names it).
@@ -24,7 +17,7 @@ bool Lists(const Reply& feat, const std::string& feature) {
   for (std::size_t i = 1; i + 1 < feat.Lines.size(); ++i) {
     std::istringstream words(feat.Lines[i]);
     std::string first;
-    if (words >> first && Upper(first) == feature) return true;
+    if (words >> first && EqualsNoCaseAscii(first, feature)) return true;
   }
   return false;
 }

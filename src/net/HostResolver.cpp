@@ -14,8 +14,6 @@
 namespace net {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 int RunGetAddrInfo(const std::string& host, int port, int flags, bool ipv4Only,
                    std::vector<ResolvedAddress>& out) {
   addrinfo hints{};
@@ -69,9 +67,9 @@ std::vector<ResolvedAddress> HostResolver::Resolve(const std::string& host, int 
   // Address literals need no lookup and no thread.
   if (RunGetAddrInfo(host, port, AI_NUMERICHOST, ipv4Only, result) == 0) return result;
 
-  const auto deadline = Clock::now() + timeout;
+  const auto deadline = Deadline::After(timeout);
   std::unique_lock lock(State_->Mutex);
-  if (!State_->Changed.wait_until(lock, deadline, [&] { return !State_->Busy; }))
+  if (!State_->Changed.wait_until(lock, deadline.At(), [&] { return !State_->Busy; }))
     throw NetError(fmt::format(
         "Cannot resolve host \"{}\": the lookup of \"{}\" from an earlier check has not ended "
         "(the system resolver does not answer)",
@@ -96,7 +94,7 @@ std::vector<ResolvedAddress> HostResolver::Resolve(const std::string& host, int 
   State_->Busy = true;
   State_->BusyHost = host;
 
-  if (!State_->Changed.wait_until(lock, deadline, [&] { return lookup->Finished; }))
+  if (!State_->Changed.wait_until(lock, deadline.At(), [&] { return lookup->Finished; }))
     throw TimeoutError(fmt::format("Resolving host \"{}\" timed out after {} ms", host,
                                    timeout.count()));
   if (lookup->Status != 0)

@@ -14,6 +14,7 @@
 #include "net/TextDecoding.h"
 #include "platform/TextUtil.h"
 
+namespace net {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -292,3 +293,5 @@ std::string EncodeFormData(std::string_view postData) {
   }
   return out;
 }
+
+}  // namespace net

@@ -30,6 +30,8 @@
 #include <string>
 #include <string_view>
 
+namespace net {
+
 enum class THttpMethod { Head, Get, Post };
 
 enum class THttpProxyKind { None, Http, Socks4, Socks4A, Socks5 };
@@ -109,3 +111,5 @@ std::chrono::milliseconds HttpTransferLimit(std::chrono::milliseconds connectTim
 // gets its value (the text after the first "=") percent-encoded, empty lines
 // are dropped, and the lines are joined with "&".
 std::string EncodeFormData(std::string_view postData);
+
+}  // namespace net

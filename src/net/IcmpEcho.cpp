@@ -17,25 +17,15 @@
 #include <cstring>
 #include <random>
 
+#include "net/Deadline.h"
 #include "net/HostResolver.h"
 #include "platform/Ticks.h"
+#include "platform/UniqueFd.h"
 
 namespace net {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-class Socket {
- public:
-  explicit Socket(int fd) : Fd_(fd) {}
-  ~Socket() { if (Fd_ >= 0) ::close(Fd_); }
-  Socket(const Socket&) = delete;
-  Socket& operator=(const Socket&) = delete;
-  int Fd() const { return Fd_; }
-
- private:
-  int Fd_;
-};
+using Clock = Deadline::Clock;
 
 std::string ErrnoText(int error) { return std::strerror(error); }
 
@@ -92,11 +82,6 @@ std::uint16_t DatagramIdentifier(int fd) {
 std::uint16_t RandomIdentifier() {
   std::random_device random;
   return static_cast<std::uint16_t>(random());
-}
-
-int RemainingMs(Clock::time_point deadline) {
-  auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
 struct Received {
@@ -197,7 +182,7 @@ PingReply IcmpEchoClient::Ping() {
     if (fd < 0) rawError = errno;
   }
   if (fd < 0) ThrowNoSocket(datagramError, rawError);
-  Socket socket(fd);
+  const UniqueFd socket(fd);
   SocketKind_ = datagram ? "datagram" : "raw";
   SetOption(fd, SOL_IP, IP_TTL, kIcmpEchoTtl);
   if (datagram) {
@@ -208,16 +193,16 @@ PingReply IcmpEchoClient::Ping() {
   auto request = BuildEchoRequest(identifier, kIcmpEchoSequence, GetTickCount32());
 
   auto start = Clock::now();
-  auto deadline = start + Timeout_;
+  const Deadline deadline(start + Timeout_);
   if (::sendto(fd, request.data(), request.size(), 0, reinterpret_cast<sockaddr*>(&target),
                sizeof target) < 0) {
     throw NetError(fmt::format("Cannot send the ICMP echo request to {} ({}): {}", Host_,
                                Dotted(target.sin_addr), ErrnoText(errno)));
   }
   PingReply reply;
-  for (int wait = RemainingMs(deadline); wait > 0; wait = RemainingMs(deadline)) {
+  while (!deadline.Passed()) {
     pollfd p{fd, POLLIN, 0};
-    int ready = ::poll(&p, 1, wait);
+    int ready = ::poll(&p, 1, deadline.PollTimeout());
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) break;
     if (datagram && (p.revents & POLLERR)) ReadErrorQueue(fd, kIcmpEchoSequence);

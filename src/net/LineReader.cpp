@@ -18,7 +18,7 @@ bool LineReader::TakeLine(std::string& line) {
   return true;
 }
 
-std::string LineReader::ReadLine(Clock::time_point deadline) {
+std::string LineReader::ReadLine(const Deadline& deadline) {
   std::string line;
   for (;;) {
     if (TakeLine(line)) return line;
@@ -29,8 +29,8 @@ std::string LineReader::ReadLine(Clock::time_point deadline) {
       Buffer_.erase(0, Start_);
       Start_ = 0;
     }
-    const auto left = std::chrono::duration_cast<Millis>(deadline - Clock::now());
-    if (left.count() <= 0)
+    const Millis left = deadline.Remaining();
+    if (left.count() == 0)
       throw TimeoutError(fmt::format("No data from {} in time", Stream_->PeerName()));
     char chunk[4096];
     const std::size_t n = Stream_->Read(chunk, sizeof chunk, left);

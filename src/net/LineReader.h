@@ -3,7 +3,6 @@
 // line (some servers send one); the line comes back without its ending.
 // Lines are capped, so a peer that never ends a line cannot exhaust memory.
 
-#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -14,13 +13,12 @@ namespace net {
 class LineReader {
  public:
   static constexpr std::size_t MaxLineLength = 64 * 1024;
-  using Clock = std::chrono::steady_clock;
 
   explicit LineReader(TcpStream* stream) : Stream_(stream) {}
   // Reads the next line, waiting until `deadline` at most. Raises
   // TimeoutError when the deadline passes, NetError when the peer closes the
   // stream or sends an over-long line.
-  std::string ReadLine(Clock::time_point deadline);
+  std::string ReadLine(const Deadline& deadline);
   // Bytes received but not read yet.
   bool HasBuffered() const { return Start_ < Buffer_.size(); }
   // Reads from another stream from now on (after a TLS upgrade).

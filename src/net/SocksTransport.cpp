@@ -13,7 +13,6 @@
 namespace net {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using Bytes = std::string;
 
 // The handshake with one proxy: sends and reads raw bytes within one
@@ -21,7 +20,7 @@ using Bytes = std::string;
 class Handshake {
  public:
   Handshake(const SocksProxy& proxy, SocketStream& stream, Millis timeout)
-      : Stream_(stream), Timeout_(timeout), Deadline_(Clock::now() + timeout),
+      : Stream_(stream), Timeout_(timeout), Deadline_(Deadline::After(timeout)),
         Name_(fmt::format("{} proxy {}", SocksVersionName(proxy.Ver),
                           FormatPeer(proxy.Host, proxy.Port))) {}
 
@@ -60,14 +59,11 @@ class Handshake {
   }
 
  private:
-  Millis Left() const {
-    const auto left = std::chrono::duration_cast<Millis>(Deadline_ - Clock::now());
-    return left.count() > 0 ? left : Millis(0);
-  }
+  Millis Left() const { return Deadline_.Remaining(); }
 
   SocketStream& Stream_;
   Millis Timeout_;
-  Clock::time_point Deadline_;
+  Deadline Deadline_;
   std::string Name_;
 };
 

@@ -17,45 +17,41 @@
 namespace net {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Waits for `events` on fd; false on time-out.
-bool WaitFor(int fd, short events, Millis timeout) {
-  const auto deadline = Clock::now() + timeout;
+// Waits for `events` on fd until `deadline`; false on time-out.
+bool WaitFor(int fd, short events, const Deadline& deadline) {
   for (;;) {
     pollfd p{fd, events, 0};
-    const int n = poll(&p, 1, static_cast<int>(Remaining(deadline).count()));
+    const int n = poll(&p, 1, deadline.PollTimeout());
     if (n > 0) return true;
     if (n == 0) return false;
     if (errno != EINTR) return true;  // let the following call report the error
   }
 }
 
-// One non-blocking connect to one address; returns the socket or -1 with
+// One non-blocking connect to one address; returns the socket, or none with
 // errno set (ETIMEDOUT when the time ran out).
-int ConnectOne(const ResolvedAddress& address, Clock::time_point deadline) {
-  const int fd = socket(address.Family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&address.Address), address.Length) == 0)
+UniqueFd ConnectOne(const ResolvedAddress& address, const Deadline& deadline) {
+  UniqueFd fd(socket(address.Family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  if (!fd.Valid()) return fd;
+  if (connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address.Address), address.Length) == 0)
     return fd;
   if (errno != EINPROGRESS) {
     const int saved = errno;
-    close(fd);
+    fd.Reset();
     errno = saved;
-    return -1;
+    return fd;
   }
-  if (!WaitFor(fd, POLLOUT, Remaining(deadline))) {
-    close(fd);
+  if (!WaitFor(fd.Get(), POLLOUT, deadline)) {
+    fd.Reset();
     errno = ETIMEDOUT;
-    return -1;
+    return fd;
   }
   int error = 0;
   socklen_t length = sizeof error;
-  getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
+  getsockopt(fd.Get(), SOL_SOCKET, SO_ERROR, &error, &length);
   if (error != 0) {
-    close(fd);
+    fd.Reset();
     errno = error;
-    return -1;
   }
   return fd;
 }
@@ -67,27 +63,25 @@ std::string FormatPeer(const std::string& host, int port) {
   return fmt::format("{}:{}", host, port);
 }
 
-SocketStream::SocketStream(int fd, std::string peerName) : Fd_(fd), PeerName_(std::move(peerName)) {}
+SocketStream::SocketStream(UniqueFd fd, std::string peerName)
+    : Fd_(std::move(fd)), PeerName_(std::move(peerName)) {}
 
-SocketStream::~SocketStream() { Close(); }
+SocketStream::~SocketStream() = default;
 
-void SocketStream::Close() noexcept {
-  if (Fd_ >= 0) close(Fd_);
-  Fd_ = -1;
-}
+void SocketStream::Close() noexcept { Fd_.Reset(); }
 
 void SocketStream::Write(std::string_view data, Millis timeout) {
-  if (Fd_ < 0) throw NetError(fmt::format("Connection to {} is closed", PeerName_));
-  const auto deadline = Clock::now() + timeout;
+  if (!Fd_.Valid()) throw NetError(fmt::format("Connection to {} is closed", PeerName_));
+  const auto deadline = Deadline::After(timeout);
   while (!data.empty()) {
-    const ssize_t n = send(Fd_, data.data(), data.size(), MSG_NOSIGNAL);
+    const ssize_t n = send(Fd_.Get(), data.data(), data.size(), MSG_NOSIGNAL);
     if (n > 0) {
       data.remove_prefix(static_cast<std::size_t>(n));
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      if (!WaitFor(Fd_, POLLOUT, Remaining(deadline)))
+      if (!WaitFor(Fd_.Get(), POLLOUT, deadline))
         throw TimeoutError(fmt::format("Sending to {} timed out after {} ms", PeerName_,
                                        timeout.count()));
       continue;
@@ -97,14 +91,14 @@ void SocketStream::Write(std::string_view data, Millis timeout) {
 }
 
 std::size_t SocketStream::Read(char* buffer, std::size_t size, Millis timeout) {
-  if (Fd_ < 0) throw NetError(fmt::format("Connection to {} is closed", PeerName_));
-  const auto deadline = Clock::now() + timeout;
+  if (!Fd_.Valid()) throw NetError(fmt::format("Connection to {} is closed", PeerName_));
+  const auto deadline = Deadline::After(timeout);
   for (;;) {
-    const ssize_t n = recv(Fd_, buffer, size, 0);
+    const ssize_t n = recv(Fd_.Get(), buffer, size, 0);
     if (n >= 0) return static_cast<std::size_t>(n);
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      if (!WaitFor(Fd_, POLLIN, Remaining(deadline)))
+      if (!WaitFor(Fd_.Get(), POLLIN, deadline))
         throw TimeoutError(fmt::format("No data from {} within {} ms", PeerName_,
                                        timeout.count()));
       continue;
@@ -118,13 +112,13 @@ std::unique_ptr<SocketStream> ConnectTcp(const std::string& host, int port, Mill
   const std::string peer = FormatPeer(host, port);
   if (port <= 0 || port > 65535)
     throw NetError(fmt::format("Cannot connect to {}: invalid port", peer));
-  const auto deadline = Clock::now() + connectTimeout;
+  const auto deadline = Deadline::After(connectTimeout);
   const auto addresses = ResolveHost(host, port, connectTimeout, /*ipv4Only=*/false, resolver);
   int lastError = ETIMEDOUT;
   for (const auto& address : addresses) {
-    if (Remaining(deadline).count() == 0) break;
-    const int fd = ConnectOne(address, deadline);
-    if (fd >= 0) return std::make_unique<SocketStream>(fd, peer);
+    if (deadline.Passed()) break;
+    UniqueFd fd = ConnectOne(address, deadline);
+    if (fd.Valid()) return std::make_unique<SocketStream>(std::move(fd), peer);
     lastError = errno;
   }
   if (lastError == ETIMEDOUT)

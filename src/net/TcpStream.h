@@ -14,17 +14,11 @@
 #include <string>
 #include <string_view>
 
+#include "net/Deadline.h"
 #include "net/NetError.h"
+#include "platform/UniqueFd.h"
 
 namespace net {
-
-using Millis = std::chrono::milliseconds;
-
-// Time left until `deadline` on the monotonic clock; zero once it passed.
-inline Millis Remaining(std::chrono::steady_clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<Millis>(deadline - std::chrono::steady_clock::now());
-  return left.count() > 0 ? left : Millis(0);
-}
 
 class TcpStream {
  public:
@@ -45,21 +39,19 @@ class TcpStream {
 // A connected TCP socket. Owns the descriptor.
 class SocketStream : public TcpStream {
  public:
-  SocketStream(int fd, std::string peerName);
+  SocketStream(UniqueFd fd, std::string peerName);
   ~SocketStream() override;
-  SocketStream(const SocketStream&) = delete;
-  SocketStream& operator=(const SocketStream&) = delete;
 
   void Write(std::string_view data, Millis timeout) override;
   std::size_t Read(char* buffer, std::size_t size, Millis timeout) override;
   void Close() noexcept override;
   const std::string& PeerName() const override { return PeerName_; }
-  int Handle() const override { return Fd_; }
+  int Handle() const override { return Fd_.Get(); }
   // After a SOCKS handshake the stream speaks to the target, not the proxy.
   void SetPeerName(std::string peerName) { PeerName_ = std::move(peerName); }
 
  private:
-  int Fd_;
+  UniqueFd Fd_;
   std::string PeerName_;
 };
 

@@ -16,8 +16,6 @@
 namespace net {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // OpenSSL's queued error texts, or errno's when OpenSSL has none.
 std::string OpenSslErrors() {
   std::string text;
@@ -86,7 +84,7 @@ struct TlsStream::Impl {
   // Runs `op` (an SSL_* call) until it completes, waiting on the socket as
   // OpenSSL asks; returns op's positive result or 0 for a clean close.
   template <typename Op>
-  int Drive(Op op, int fd, Clock::time_point deadline, const std::string& what,
+  int Drive(Op op, int fd, const Deadline& deadline, const std::string& what,
             const std::string& peer, Millis timeout) {
     for (;;) {
       ERR_clear_error();
@@ -101,7 +99,7 @@ struct TlsStream::Impl {
       else if (error == SSL_ERROR_SYSCALL && errno == 0) return 0;  // peer hung up
       else throw NetError(fmt::format("TLS {} with {} failed: {}", what, peer, OpenSslErrors()));
       pollfd p{fd, events, 0};
-      const int n = poll(&p, 1, static_cast<int>(Remaining(deadline).count()));
+      const int n = poll(&p, 1, deadline.PollTimeout());
       if (n == 0)
         throw TimeoutError(fmt::format("TLS {} with {} timed out after {} ms", what, peer,
                                        timeout.count()));
@@ -151,7 +149,7 @@ std::unique_ptr<TlsStream> TlsStream::Handshake(std::unique_ptr<TcpStream> inner
   }
   SSL_set_connect_state(impl->Ssl);
 
-  const auto deadline = Clock::now() + timeout;
+  const auto deadline = Deadline::After(timeout);
   SSL* ssl = impl->Ssl;
   try {
     const int done = impl->Drive([ssl] { return SSL_do_handshake(ssl); }, inner->Handle(),
@@ -171,7 +169,7 @@ std::unique_ptr<TlsStream> TlsStream::Handshake(std::unique_ptr<TcpStream> inner
 
 void TlsStream::Write(std::string_view data, Millis timeout) {
   if (Impl_ == nullptr) throw NetError(fmt::format("Connection to {} is closed", PeerName()));
-  const auto deadline = Clock::now() + timeout;
+  const auto deadline = Deadline::After(timeout);
   SSL* ssl = Impl_->Ssl;
   while (!data.empty()) {
     const int chunk = static_cast<int>(std::min<std::size_t>(data.size(), 1 << 20));
@@ -188,7 +186,7 @@ std::size_t TlsStream::Read(char* buffer, std::size_t size, Millis timeout) {
   SSL* ssl = Impl_->Ssl;
   const int chunk = static_cast<int>(std::min<std::size_t>(size, 1 << 20));
   const int n = Impl_->Drive([ssl, buffer, chunk] { return SSL_read(ssl, buffer, chunk); },
-                             Handle(), Clock::now() + timeout, "read", PeerName(), timeout);
+                             Handle(), Deadline::After(timeout), "read", PeerName(), timeout);
   return static_cast<std::size_t>(n);
 }
 

@@ -8,6 +8,9 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/FileIo.h"
+#include "platform/UniqueFd.h"
+
 namespace {
 
 [[noreturn]] void Fail(const std::string& path, int error) {
@@ -21,25 +24,11 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-bool WriteAll(int fd, std::string_view content) {
-  while (!content.empty()) {
-    const ssize_t n = ::write(fd, content.data(), content.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    content.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 // Makes the rename itself durable; a failure here loses nothing already
 // written, so it is not reported.
 void SyncFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+  const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.Valid()) ::fsync(fd.Get());
 }
 
 }  // namespace
@@ -52,18 +41,18 @@ void AtomicWriteFile(const std::string& path, std::string_view content, mode_t m
   std::vector<char> name(templ.begin(), templ.end());
   name.push_back('\0');
 
-  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) Fail(path, errno);
+  UniqueFd fd(::mkostemp(name.data(), O_CLOEXEC));
+  if (!fd.Valid()) Fail(path, errno);
   const std::string tempPath(name.data());
-  auto failAndClean = [&](int error, bool close) {
-    if (close) ::close(fd);
+  auto failAndClean = [&](int error) {
+    fd.Reset();
     ::unlink(tempPath.c_str());
     Fail(path, error);
   };
-  if (::fchmod(fd, mode) != 0) failAndClean(errno, true);
-  if (!WriteAll(fd, content)) failAndClean(errno, true);
-  if (::fsync(fd) != 0) failAndClean(errno, true);
-  if (::close(fd) != 0) failAndClean(errno, false);
-  if (::rename(tempPath.c_str(), path.c_str()) != 0) failAndClean(errno, false);
+  if (::fchmod(fd.Get(), mode) != 0) failAndClean(errno);
+  if (!WriteAll(fd.Get(), content)) failAndClean(errno);
+  if (::fsync(fd.Get()) != 0) failAndClean(errno);
+  if (fd.Close() != 0) failAndClean(errno);
+  if (::rename(tempPath.c_str(), path.c_str()) != 0) failAndClean(errno);
   SyncFolder(folder);
 }

@@ -35,43 +35,26 @@ int FlockNoWait(int fd, int operation) {
 std::optional<DataFolderLock> DataFolderLock::TryAcquire(const std::string& dataFolder,
                                                          std::string& error) {
   const std::string path = LockFilePath(dataFolder);
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) {
+  UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  if (!fd.Valid()) {
     error = "Cannot open lock file \"" + path + "\". " + std::strerror(errno);
     return std::nullopt;
   }
-  if (FlockNoWait(fd, LOCK_EX) != 0) {
+  if (FlockNoWait(fd.Get(), LOCK_EX) != 0) {
     const int reason = errno;
-    ::close(fd);
     error = reason == EWOULDBLOCK
                 ? "Another Ostravue is already running on " + FolderName(dataFolder)
                 : "Cannot lock \"" + path + "\". " + std::strerror(reason);
     return std::nullopt;
   }
   error.clear();
-  return DataFolderLock(fd);
+  return DataFolderLock(std::move(fd));
 }
 
 bool DataFolderLock::IsHeld(const std::string& dataFolder) {
   const std::string path = LockFilePath(dataFolder);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;  // no lock file: nobody has ever locked this folder
-  const bool held = FlockNoWait(fd, LOCK_SH) != 0 && errno == EWOULDBLOCK;
-  ::close(fd);  // also drops the shared lock when we got it
-  return held;
-}
-
-DataFolderLock::DataFolderLock(DataFolderLock&& other) noexcept
-    : Fd(std::exchange(other.Fd, -1)) {}
-
-DataFolderLock& DataFolderLock::operator=(DataFolderLock&& other) noexcept {
-  if (this != &other) {
-    if (Fd >= 0) ::close(Fd);
-    Fd = std::exchange(other.Fd, -1);
-  }
-  return *this;
-}
-
-DataFolderLock::~DataFolderLock() {
-  if (Fd >= 0) ::close(Fd);
+  // Closing the descriptor on return also drops the shared lock if we got it.
+  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.Valid()) return false;  // no lock file: nobody has ever locked this folder
+  return FlockNoWait(fd.Get(), LOCK_SH) != 0 && errno == EWOULDBLOCK;
 }

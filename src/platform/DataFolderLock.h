@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/UniqueFd.h"
+
 class DataFolderLock {
  public:
   // Takes the lock on `dataFolder`/.lock (the file is created when missing).
@@ -17,13 +19,7 @@ class DataFolderLock {
   // created. For modes that must not run beside the program (--import).
   static bool IsHeld(const std::string& dataFolder);
 
-  DataFolderLock(DataFolderLock&& other) noexcept;
-  DataFolderLock& operator=(DataFolderLock&& other) noexcept;
-  DataFolderLock(const DataFolderLock&) = delete;
-  DataFolderLock& operator=(const DataFolderLock&) = delete;
-  ~DataFolderLock();
-
  private:
-  explicit DataFolderLock(int fd) : Fd(fd) {}
-  int Fd = -1;
+  explicit DataFolderLock(UniqueFd fd) : Fd(std::move(fd)) {}
+  UniqueFd Fd;
 };

@@ -12,8 +12,7 @@ namespace {
 bool EndsWithSoundExtension(const std::string& name) {
   static constexpr std::array<const char*, 6> kExtensions = {".wav", ".ogg", ".oga",
                                                              ".flac", ".mp3", ".opus"};
-  std::string lower = name;
-  for (auto& c : lower) c = ToLowerAscii(c);
+  const std::string lower = ToLowerAscii(name);
   for (const char* ext : kExtensions) {
     const std::string e(ext);
     if (lower.size() > e.size() && lower.compare(lower.size() - e.size(), e.size(), e) == 0)

@@ -27,6 +27,19 @@ bool StartsWithNoCaseAscii(std::string_view text, std::string_view prefix) {
   return true;
 }
 
+bool ContainsNoCaseAscii(std::string_view text, std::string_view part) {
+  for (std::size_t start = 0; start + part.size() <= text.size(); ++start) {
+    if (StartsWithNoCaseAscii(text.substr(start), part)) return true;
+  }
+  return false;
+}
+
+std::string ToLowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = ToLowerAscii(c);
+  return lower;
+}
+
 std::string_view TrimBlanks(std::string_view text) { return TrimWhile(text, IsBlank); }
 
 std::string_view TrimBlanksAndControls(std::string_view text) {

@@ -37,18 +37,6 @@ bool IsGroupIndex(const QModelIndex& index) {
          kind == TExplorerNodeData::KindServerGroup;
 }
 
-bool ContainsNoCaseAscii(std::string_view text, std::string_view what) {
-  for (std::size_t i = 0; i + what.size() <= text.size(); ++i) {
-    if (StartsWithNoCaseAscii(text.substr(i), what)) return true;
-  }
-  return false;
-}
-
-std::string LowerAscii(std::string text) {
-  for (char& c : text) c = ToLowerAscii(c);
-  return text;
-}
-
 }  // namespace
 
 // ---- Server names ---------------------------------------------------------------------
@@ -68,7 +56,7 @@ std::vector<std::string> ServerNamesOf(const TMonitorItems& items) {
     const TbaseMonitorItem& item = *items.Items(i);
     if (item.ServiceType == DatabaseServiceType) continue;
     std::string name = ExtractServerName(MaskHostSecrets(item.Host));
-    if (seen.insert(LowerAscii(name)).second) names.push_back(std::move(name));
+    if (seen.insert(ToLowerAscii(name)).second) names.push_back(std::move(name));
   }
   QCollator collator;
   collator.setCaseSensitivity(Qt::CaseInsensitive);

@@ -102,7 +102,7 @@ TEST(DialogEngine, ReadTimeoutNamesPeerAndLimit) {
 TEST(DialogEngine, OperationBudgetCutsTheReplyWait) {
   ScriptedLineServer server({"220 hi", ScriptedLineServer::Silent});
   auto settings = Local(server.Port(), net::Millis(60000));
-  settings.Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+  settings.Deadline = net::Deadline::After(std::chrono::milliseconds(400));
   net::DialogEngine engine(settings);
   engine.Open();
   EXPECT_EQ(engine.ReadReply(net::NumericReplyGrammar()).Code, 220);
@@ -115,7 +115,7 @@ TEST(DialogEngine, OperationBudgetCutsTheReplyWait) {
 TEST(DialogEngine, SpentBudgetFailsAtOnce) {
   ScriptedLineServer server({"220 hi"});
   net::DialogSettings spent = Local(server.Port(), net::Millis(60000));
-  spent.Deadline = std::chrono::steady_clock::now() - std::chrono::milliseconds(1);
+  spent.Deadline = net::Deadline::After(std::chrono::milliseconds(-1));
   net::DialogEngine late(spent);
   EXPECT_THROW(late.Open(), net::TimeoutError);
 }

@@ -38,8 +38,9 @@ class HttpClientTest : public ::testing::Test {
     unsetenv("SSL_CERT_FILE");
   }
 
-  static THttpRequest Request(const std::string& url, THttpMethod method = THttpMethod::Get) {
-    THttpRequest r;
+  static net::THttpRequest Request(const std::string& url,
+                                   net::THttpMethod method = net::THttpMethod::Get) {
+    net::THttpRequest r;
     r.Method = method;
     r.Url = url;
     r.UserAgent = "OstravueTest";
@@ -49,10 +50,10 @@ class HttpClientTest : public ::testing::Test {
   }
 
   // The message of the EHttpError that the request raises ("" if none).
-  static std::string ErrorOf(const THttpRequest& request) {
+  static std::string ErrorOf(const net::THttpRequest& request) {
     try {
-      HttpRequest(request);
-    } catch (const EHttpError& e) {
+      net::HttpRequest(request);
+    } catch (const net::EHttpError& e) {
       return e.what();
     }
     return "";
@@ -66,7 +67,7 @@ TestCertificates* HttpClientTest::Certs = nullptr;
 NginxServer* HttpClientTest::Nginx = nullptr;
 
 TEST_F(HttpClientTest, HeadGivesTheStatusLineAsSentAndNoBody) {
-  auto response = HttpRequest(Request(Nginx->HttpUrl("/"), THttpMethod::Head));
+  auto response = net::HttpRequest(Request(Nginx->HttpUrl("/"), net::THttpMethod::Head));
   EXPECT_EQ(response.StatusLine, "HTTP/1.1 200 OK");
   EXPECT_EQ(response.StatusCode, 200);
   EXPECT_EQ(response.Body, "");
@@ -74,7 +75,7 @@ TEST_F(HttpClientTest, HeadGivesTheStatusLineAsSentAndNoBody) {
 }
 
 TEST_F(HttpClientTest, GetGivesTheBody) {
-  auto response = HttpRequest(Request(Nginx->HttpUrl("/index.html")));
+  auto response = net::HttpRequest(Request(Nginx->HttpUrl("/index.html")));
   EXPECT_EQ(response.StatusLine, "HTTP/1.1 200 OK");
   EXPECT_EQ(response.Body, NginxServer::kWelcomeBody);
   EXPECT_FALSE(response.BodyCut);
@@ -85,7 +86,7 @@ struct StatusCase {
   bool Follow;
   bool Auth;
   const char* Password;
-  const char* Error;       // expected EHttpError message, or nullptr
+  const char* Error;       // expected net::EHttpError message, or nullptr
   const char* StatusLine;  // on success
   const char* Body;        // on success
 };
@@ -114,7 +115,7 @@ TEST_F(HttpClientTest, FinalStatusDecidesTheOutcome) {
       EXPECT_EQ(ErrorOf(request), c.Error);
       continue;
     }
-    auto response = HttpRequest(request);
+    auto response = net::HttpRequest(request);
     EXPECT_EQ(response.StatusLine, c.StatusLine);
     EXPECT_EQ(response.Body, c.Body);
   }
@@ -122,9 +123,9 @@ TEST_F(HttpClientTest, FinalStatusDecidesTheOutcome) {
 
 TEST_F(HttpClientTest, ARefusedStatusCarriesItsCode) {
   try {
-    HttpRequest(Request(Nginx->HttpUrl("/missing")));
+    net::HttpRequest(Request(Nginx->HttpUrl("/missing")));
     FAIL() << "no error";
-  } catch (const EHttpError& e) {
+  } catch (const net::EHttpError& e) {
     EXPECT_EQ(e.StatusCode, 404);
   }
 }
@@ -133,12 +134,12 @@ TEST_F(HttpClientTest, ABodyOverTheLimitIsCutThere) {
   WriteTextFile(Nginx->DocumentRoot() + "/big.txt", std::string(5000, 'a') + "TAIL");
   auto request = Request(Nginx->HttpUrl("/big.txt"));
   request.MaxBodyBytes = 1000;
-  auto response = HttpRequest(request);
+  auto response = net::HttpRequest(request);
   EXPECT_EQ(response.StatusLine, "HTTP/1.1 200 OK");
   EXPECT_EQ(response.Body, std::string(1000, 'a'));
   EXPECT_TRUE(response.BodyCut);
   request.MaxBodyBytes = 5004;  // exactly fits
-  response = HttpRequest(request);
+  response = net::HttpRequest(request);
   EXPECT_EQ(response.Body.size(), 5004u);
   EXPECT_FALSE(response.BodyCut);
 }
@@ -217,7 +218,8 @@ TEST(HttpTransferLimit, ConnectPlusFourReadsAtLeastAMinuteAtMostFiveMinutes) {
       {30s, 100s, 300s},
       {24h, 24h, 300s},
   };
-  for (const auto& c : cases) EXPECT_EQ(HttpTransferLimit(c.Connect, c.Read), c.Limit) << c.Read.count();
+  for (const auto& c : cases)
+    EXPECT_EQ(net::HttpTransferLimit(c.Connect, c.Read), c.Limit) << c.Read.count();
 }
 
 TEST_F(HttpClientTest, AUserAgentWithALineBreakOrNulIsRefused) {
@@ -231,11 +233,11 @@ TEST_F(HttpClientTest, AUserAgentWithALineBreakOrNulIsRefused) {
 }
 
 TEST_F(HttpClientTest, AProxyWithoutAServerFailsInsteadOfGoingDirect) {
-  const std::pair<THttpProxyKind, const char*> cases[] = {
-      {THttpProxyKind::Socks4, "SOCKS 4 proxy: no proxy server is set"},
-      {THttpProxyKind::Socks4A, "SOCKS 4A proxy: no proxy server is set"},
-      {THttpProxyKind::Socks5, "SOCKS 5 proxy: no proxy server is set"},
-      {THttpProxyKind::Http, "HTTP proxy: no proxy server is set"},
+  const std::pair<net::THttpProxyKind, const char*> cases[] = {
+      {net::THttpProxyKind::Socks4, "SOCKS 4 proxy: no proxy server is set"},
+      {net::THttpProxyKind::Socks4A, "SOCKS 4A proxy: no proxy server is set"},
+      {net::THttpProxyKind::Socks5, "SOCKS 5 proxy: no proxy server is set"},
+      {net::THttpProxyKind::Http, "HTTP proxy: no proxy server is set"},
   };
   for (const auto& [kind, error] : cases) {
     auto request = Request(Nginx->HttpUrl("/index.html"));
@@ -246,9 +248,9 @@ TEST_F(HttpClientTest, AProxyWithoutAServerFailsInsteadOfGoingDirect) {
 
 TEST_F(HttpClientTest, PostSendsEncodedFormFields) {
   ScriptedHttpServer server("HTTP/1.1 200 OK\r\nContent-Length: 6\r\nConnection: close\r\n\r\nposted");
-  auto request = Request(server.Url("/form"), THttpMethod::Post);
+  auto request = Request(server.Url("/form"), net::THttpMethod::Post);
   request.PostData = "  name=Jane Doe\r\nq=a&b=c\r\n";
-  auto response = HttpRequest(request);
+  auto response = net::HttpRequest(request);
   EXPECT_EQ(response.Body, "posted");
   ASSERT_EQ(server.Requests().size(), 1u);
   const std::string sent = server.Requests()[0];
@@ -272,19 +274,19 @@ TEST(EncodeFormData, EncodesValuesOfSeveralLinesAndTrimsASingleOne) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.In);
-    EXPECT_EQ(EncodeFormData(c.In), c.Out);
+    EXPECT_EQ(net::EncodeFormData(c.In), c.Out);
   }
 }
 
 TEST_F(HttpClientTest, HttpsVerifiesTheServerUnlessTold) {
   auto trusted = Request(Nginx->HttpsUrl("/index.html"));
-  EXPECT_EQ(HttpRequest(trusted).Body, NginxServer::kWelcomeBody);
+  EXPECT_EQ(net::HttpRequest(trusted).Body, NginxServer::kWelcomeBody);
 
   NginxServer selfSigned(NginxOptions::Tls(Certs->SelfSignedCert(), Certs->SelfSignedKey()));
   auto untrusted = Request(selfSigned.HttpsUrl("/index.html"));
   EXPECT_THAT(ErrorOf(untrusted), HasSubstr("SSL certificate problem: self-signed certificate"));
   untrusted.TlsTransport->VerifyPeer = false;
-  EXPECT_EQ(HttpRequest(untrusted).StatusLine, "HTTP/1.1 200 OK");
+  EXPECT_EQ(net::HttpRequest(untrusted).StatusLine, "HTTP/1.1 200 OK");
 }
 
 TEST_F(HttpClientTest, HttpsChecksTheHostName) {
@@ -292,7 +294,7 @@ TEST_F(HttpClientTest, HttpsChecksTheHostName) {
   auto request = Request(otherName.HttpsUrl("/index.html"));
   EXPECT_THAT(ErrorOf(request), HasSubstr("no alternative certificate subject name matches target host name '127.0.0.1'"));
   request.TlsTransport->VerifyPeer = false;
-  EXPECT_EQ(HttpRequest(request).StatusLine, "HTTP/1.1 200 OK");
+  EXPECT_EQ(net::HttpRequest(request).StatusLine, "HTTP/1.1 200 OK");
 }
 
 TEST_F(HttpClientTest, WithoutTlsAnHttpsUrlIsRefused) {
@@ -305,9 +307,9 @@ TEST_F(HttpClientTest, WithoutTlsAnHttpsUrlIsRefused) {
 TEST_F(HttpClientTest, HttpProxyWithCredentials) {
   TinyproxyServer proxy;
   auto request = Request(Nginx->HttpUrl("/index.html"));
-  request.Proxy = {THttpProxyKind::Http, "127.0.0.1", proxy.Port(), TinyproxyServer::kUser,
+  request.Proxy = {net::THttpProxyKind::Http, "127.0.0.1", proxy.Port(), TinyproxyServer::kUser,
                    TinyproxyServer::kPass};
-  EXPECT_EQ(HttpRequest(request).Body, NginxServer::kWelcomeBody);
+  EXPECT_EQ(net::HttpRequest(request).Body, NginxServer::kWelcomeBody);
   EXPECT_THAT(proxy.Log(), HasSubstr(Nginx->HttpUrl("/index.html")));
 
   // tinyproxy refuses with its own status line (401 rather than 407).
@@ -318,18 +320,18 @@ TEST_F(HttpClientTest, HttpProxyWithCredentials) {
 TEST_F(HttpClientTest, Socks5ProxyWithoutAuthentication) {
   DanteServer dante;
   auto request = Request(Nginx->HttpUrl("/index.html"));
-  request.Proxy = {THttpProxyKind::Socks5, "127.0.0.1", dante.Port(), "", ""};
-  EXPECT_EQ(HttpRequest(request).Body, NginxServer::kWelcomeBody);
+  request.Proxy = {net::THttpProxyKind::Socks5, "127.0.0.1", dante.Port(), "", ""};
+  EXPECT_EQ(net::HttpRequest(request).Body, NginxServer::kWelcomeBody);
   // TLS runs through the tunnel as well.
   auto https = Request(Nginx->HttpsUrl("/index.html"));
   https.Proxy = request.Proxy;
-  EXPECT_EQ(HttpRequest(https).Body, NginxServer::kWelcomeBody);
+  EXPECT_EQ(net::HttpRequest(https).Body, NginxServer::kWelcomeBody);
   EXPECT_THAT(dante.Log(), HasSubstr("127.0.0.1." + std::to_string(Nginx->HttpPort())));
 }
 
 struct SocksCase {
   const char* Name;
-  THttpProxyKind Kind;
+  net::THttpProxyKind Kind;
   const char* Host;  // of the URL
   int Version;
   const char* Address;  // as the proxy saw it
@@ -339,10 +341,10 @@ struct SocksCase {
 
 TEST_F(HttpClientTest, SocksProxiesSeeWhatTheirVersionCarries) {
   const SocksCase cases[] = {
-      {"SOCKS 4 resolves locally", THttpProxyKind::Socks4, "localhost", 4, "127.0.0.1", false, "someone"},
-      {"SOCKS 4A sends the name", THttpProxyKind::Socks4A, "localhost", 4, "localhost", true, "someone"},
-      {"SOCKS 5 sends the name", THttpProxyKind::Socks5, "localhost", 5, "localhost", true, ""},
-      {"SOCKS 5 with an address", THttpProxyKind::Socks5, "127.0.0.1", 5, "127.0.0.1", false, ""},
+      {"SOCKS 4 resolves locally", net::THttpProxyKind::Socks4, "localhost", 4, "127.0.0.1", false, "someone"},
+      {"SOCKS 4A sends the name", net::THttpProxyKind::Socks4A, "localhost", 4, "localhost", true, "someone"},
+      {"SOCKS 5 sends the name", net::THttpProxyKind::Socks5, "localhost", 5, "localhost", true, ""},
+      {"SOCKS 5 with an address", net::THttpProxyKind::Socks5, "127.0.0.1", 5, "127.0.0.1", false, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -350,7 +352,7 @@ TEST_F(HttpClientTest, SocksProxiesSeeWhatTheirVersionCarries) {
     auto request = Request("http://" + std::string(c.Host) + ":" + std::to_string(Nginx->HttpPort()) +
                            "/index.html");
     request.Proxy = {c.Kind, "127.0.0.1", proxy.Port(), "someone", "pw"};
-    EXPECT_EQ(HttpRequest(request).Body, NginxServer::kWelcomeBody);
+    EXPECT_EQ(net::HttpRequest(request).Body, NginxServer::kWelcomeBody);
     auto seen = proxy.Requests();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].Version, c.Version);
@@ -368,7 +370,7 @@ TEST_F(HttpClientTest, SocksProxiesSeeWhatTheirVersionCarries) {
 }
 
 TEST_F(HttpClientTest, ARefusingSocksProxyIsANetworkFailure) {
-  for (auto kind : {THttpProxyKind::Socks4, THttpProxyKind::Socks5}) {
+  for (auto kind : {net::THttpProxyKind::Socks4, net::THttpProxyKind::Socks5}) {
     ScriptedSocksOptions refuse;
     refuse.Refuse = true;
     ScriptedSocksProxy proxy(refuse);
@@ -380,7 +382,7 @@ TEST_F(HttpClientTest, ARefusingSocksProxyIsANetworkFailure) {
   }
   ScriptedSocksProxy needsAuth({.Username = "u", .Password = "p", .Refuse = false});
   auto request = Request(Nginx->HttpUrl("/"));
-  request.Proxy = {THttpProxyKind::Socks5, "127.0.0.1", needsAuth.Port(), "u", "bad"};
+  request.Proxy = {net::THttpProxyKind::Socks5, "127.0.0.1", needsAuth.Port(), "u", "bad"};
   EXPECT_FALSE(ErrorOf(request).empty());
   ASSERT_EQ(needsAuth.Requests().size(), 1u);
   EXPECT_EQ(needsAuth.Requests()[0].Password, "bad");

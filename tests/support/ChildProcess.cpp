@@ -18,6 +18,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/FileIo.h"
+
 extern char** environ;
 
 namespace testsupport {
@@ -207,12 +209,7 @@ void WriteTextFile(const std::string& path, const std::string& content) {
   out << content;
 }
 
-std::string ReadTextFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string ReadTextFile(const std::string& path) { return ReadFileIfExists(path).value_or(""); }
 
 std::string FindProgram(const std::vector<std::string>& names) {
   std::vector<std::string> dirs;

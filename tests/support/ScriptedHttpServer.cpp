@@ -12,14 +12,15 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/TextUtil.h"
+
 namespace testsupport {
 
 namespace {
 
 // Content-Length of a request head (0 when absent).
 size_t ContentLength(const std::string& head) {
-  std::string lower = head;
-  for (auto& c : lower) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  const std::string lower = ToLowerAscii(head);
   auto pos = lower.find("\r\ncontent-length:");
   if (pos == std::string::npos) return 0;
   return std::strtoul(lower.c_str() + pos + 17, nullptr, 10);

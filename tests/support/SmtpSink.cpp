@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/TextUtil.h"
+
 namespace testsupport {
 namespace {
 
@@ -80,12 +82,6 @@ os.replace(os.path.join(folder, "port.tmp"), os.path.join(folder, "port"))
 loop.run_forever()
 )PY";
 
-std::string Lower(std::string text) {
-  for (auto& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
 SmtpSinkMessage ParseMessageFile(const std::string& content) {
   SmtpSinkMessage message;
   std::size_t pos = 0;
@@ -110,7 +106,7 @@ SmtpSinkMessage ParseMessageFile(const std::string& content) {
 }  // namespace
 
 std::string SmtpSinkMessage::Header(const std::string& name) const {
-  const std::string wanted = Lower(name) + ":";
+  const std::string wanted = ToLowerAscii(name) + ":";
   std::istringstream in(Data);
   std::string line;
   std::string value;
@@ -123,7 +119,7 @@ std::string SmtpSinkMessage::Header(const std::string& name) const {
       continue;
     }
     if (inHeader) break;
-    if (Lower(line.substr(0, wanted.size())) == wanted) {
+    if (ToLowerAscii(std::string_view(line).substr(0, wanted.size())) == wanted) {
       inHeader = true;
       value = line.substr(wanted.size());
     }

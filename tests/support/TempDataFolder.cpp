@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/UnitPublicFunctions.h"
+#include "platform/FileIo.h"
 
 TempDataFolder::TempDataFolder() {
   const char* tmp = std::getenv("TMPDIR");
@@ -41,10 +42,7 @@ void TempDataFolder::WriteFile(const std::string& relativePath, std::string_view
 }
 
 std::string TempDataFolder::ReadFile(const std::string& relativePath) const {
-  std::ifstream in(Data() + "/" + relativePath, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return ReadFileIfExists(Data() + "/" + relativePath).value_or("");
 }
 
 void TempDataFolder::Reopen() const { OpenDataFiles(); }
