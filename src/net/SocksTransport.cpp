@@ -15,12 +15,12 @@ namespace {
 
 using Bytes = std::string;
 
-// The handshake with one proxy: sends and reads raw bytes within one
-// deadline, and words every failure with the proxy's name.
+// The handshake with one proxy: sends and reads raw bytes by the deadline
+// of the whole connect, and words every failure with the proxy's name.
 class Handshake {
  public:
-  Handshake(const SocksProxy& proxy, SocketStream& stream, Millis timeout)
-      : Stream_(stream), Timeout_(timeout), Deadline_(Deadline::After(timeout)),
+  Handshake(const SocksProxy& proxy, SocketStream& stream, const Deadline& deadline, Millis timeout)
+      : Stream_(stream), Timeout_(timeout), Deadline_(deadline),
         Name_(fmt::format("{} proxy {}", SocksVersionName(proxy.Ver),
                           FormatPeer(proxy.Host, proxy.Port))) {}
 
@@ -84,7 +84,7 @@ std::string Socks4Refusal(unsigned code) {
 }
 
 void Socks4(Handshake& h, const SocksProxy& proxy, const std::string& target, int port,
-            Millis timeout, HostResolver* resolver) {
+            const Deadline& deadline, HostResolver* resolver) {
   in_addr address{};
   bool sendName = false;
   if (!ParseIPv4(target, address)) {
@@ -93,7 +93,7 @@ void Socks4(Handshake& h, const SocksProxy& proxy, const std::string& target, in
       address.s_addr = htonl(1);  // 0.0.0.1: "the name follows"
     } else {
       // SOCKS 4 carries only an IPv4 address: resolve here.
-      const auto found = ResolveHost(target, port, timeout, /*ipv4Only=*/true, resolver);
+      const auto found = ResolveHost(target, port, deadline.Remaining(), /*ipv4Only=*/true, resolver);
       address = reinterpret_cast<const sockaddr_in*>(&found.front().Address)->sin_addr;
     }
   }
@@ -198,23 +198,30 @@ std::unique_ptr<SocketStream> ConnectThroughSocks(const SocksProxy& proxy,
                                                   const std::string& targetHost,
                                                   int targetPort, Millis timeout,
                                                   HostResolver* resolver) {
+  return ConnectThroughSocks(proxy, targetHost, targetPort, Deadline::After(timeout), timeout, resolver);
+}
+
+std::unique_ptr<SocketStream> ConnectThroughSocks(const SocksProxy& proxy,
+                                                  const std::string& targetHost,
+                                                  int targetPort, const Deadline& deadline,
+                                                  Millis budget, HostResolver* resolver) {
   const std::string kind = SocksVersionName(proxy.Ver);
   if (proxy.Host.empty()) throw NetError(kind + " proxy: no proxy server is set");
   std::unique_ptr<SocketStream> stream;
   try {
-    stream = ConnectTcp(proxy.Host, proxy.Port, timeout, resolver);
+    stream = ConnectTcp(proxy.Host, proxy.Port, deadline, budget, resolver);
   } catch (const TimeoutError& e) {
     throw TimeoutError(fmt::format("{} proxy unreachable: {}", kind, e.what()));
   } catch (const NetError& e) {
     throw NetError(fmt::format("{} proxy unreachable: {}", kind, e.what()));
   }
-  Handshake h(proxy, *stream, timeout);
+  Handshake h(proxy, *stream, deadline, budget);
   if (targetPort <= 0 || targetPort > 65535)
     h.Fail(fmt::format("cannot connect to {}: invalid port", FormatPeer(targetHost, targetPort)));
   if (proxy.Ver == SocksProxy::Version::Socks5)
     Socks5(h, proxy, targetHost, targetPort);
   else
-    Socks4(h, proxy, targetHost, targetPort, timeout, resolver);
+    Socks4(h, proxy, targetHost, targetPort, deadline, resolver);
   stream->SetPeerName(FormatPeer(targetHost, targetPort));
   return stream;
 }

@@ -22,8 +22,8 @@ namespace net {
 // "SOCKS 4", "SOCKS 4A" or "SOCKS 5".
 std::string SocksVersionName(SocksProxy::Version version);
 
-// Connects to the proxy and asks it for a connection to targetHost:targetPort;
-// the handshake as a whole is bounded by `timeout`. The returned stream then
+// Connects to the proxy and asks it for a connection to targetHost:targetPort,
+// all within `timeout`. The returned stream then
 // carries the target's bytes; its PeerName is the target. Names (the proxy;
 // the target for SOCKS 4) are looked up with `resolver`, or one of its own
 // for each lookup when it is null.
@@ -31,5 +31,12 @@ std::unique_ptr<SocketStream> ConnectThroughSocks(const SocksProxy& proxy,
                                                   const std::string& targetHost,
                                                   int targetPort, Millis timeout,
                                                   HostResolver* resolver = nullptr);
+// The same as one step of a larger connect: connecting to the proxy and the
+// handshake are done by `deadline`, and the messages name `budget`, the
+// time-out of the whole connect.
+std::unique_ptr<SocketStream> ConnectThroughSocks(const SocksProxy& proxy,
+                                                  const std::string& targetHost,
+                                                  int targetPort, const Deadline& deadline,
+                                                  Millis budget, HostResolver* resolver);
 
 }  // namespace net

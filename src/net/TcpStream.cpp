@@ -109,11 +109,15 @@ std::size_t SocketStream::Read(char* buffer, std::size_t size, Millis timeout) {
 
 std::unique_ptr<SocketStream> ConnectTcp(const std::string& host, int port, Millis connectTimeout,
                                          HostResolver* resolver) {
+  return ConnectTcp(host, port, Deadline::After(connectTimeout), connectTimeout, resolver);
+}
+
+std::unique_ptr<SocketStream> ConnectTcp(const std::string& host, int port, const Deadline& deadline,
+                                         Millis budget, HostResolver* resolver) {
   const std::string peer = FormatPeer(host, port);
   if (port <= 0 || port > 65535)
     throw NetError(fmt::format("Cannot connect to {}: invalid port", peer));
-  const auto deadline = Deadline::After(connectTimeout);
-  const auto addresses = ResolveHost(host, port, connectTimeout, /*ipv4Only=*/false, resolver);
+  const auto addresses = ResolveHost(host, port, deadline.Remaining(), /*ipv4Only=*/false, resolver);
   int lastError = ETIMEDOUT;
   for (const auto& address : addresses) {
     if (deadline.Passed()) break;
@@ -122,22 +126,23 @@ std::unique_ptr<SocketStream> ConnectTcp(const std::string& host, int port, Mill
     lastError = errno;
   }
   if (lastError == ETIMEDOUT)
-    throw TimeoutError(fmt::format("Connection to {} timed out after {} ms", peer,
-                                   connectTimeout.count()));
+    throw TimeoutError(fmt::format("Connection to {} timed out after {} ms", peer, budget.count()));
   throw NetError(fmt::format("Cannot connect to {}: {}", peer, std::strerror(lastError)));
 }
 
 std::unique_ptr<TcpStream> OpenStream(const ConnectOptions& options) {
+  // Lookups, connect and handshakes are one connect with one time-out, so a
+  // slow step leaves less to the next, and the whole never takes longer.
+  const Millis budget = options.ConnectTimeout;
+  const auto deadline = Deadline::After(budget);
   std::unique_ptr<TcpStream> stream;
   if (options.Socks)
-    stream = ConnectThroughSocks(*options.Socks, options.Host, options.Port, options.ConnectTimeout,
+    stream = ConnectThroughSocks(*options.Socks, options.Host, options.Port, deadline, budget,
                                  options.Resolver.get());
   else
-    stream = ConnectTcp(options.Host, options.Port, options.ConnectTimeout, options.Resolver.get());
+    stream = ConnectTcp(options.Host, options.Port, deadline, budget, options.Resolver.get());
   if (!options.Tls) return stream;
-  // The handshake is a step of its own, with the same limit as the connect.
-  return TlsStream::Handshake(std::move(stream), options.Host, *options.Tls,
-                              options.ConnectTimeout);
+  return TlsStream::Handshake(std::move(stream), options.Host, *options.Tls, deadline, budget);
 }
 
 }  // namespace net

@@ -68,6 +68,10 @@ class HostResolver;
 //   Connection to HOST:PORT timed out after N ms
 std::unique_ptr<SocketStream> ConnectTcp(const std::string& host, int port, Millis connectTimeout,
                                          HostResolver* resolver = nullptr);
+// The same as one step of a larger connect: done by `deadline`, and the
+// messages name `budget`, the time-out of the whole connect.
+std::unique_ptr<SocketStream> ConnectTcp(const std::string& host, int port, const Deadline& deadline,
+                                         Millis budget, HostResolver* resolver);
 
 // A SOCKS proxy that opens the connection for us (net/SocksTransport.h).
 struct SocksProxy {
@@ -93,7 +97,8 @@ struct TlsOptions {
 struct ConnectOptions {
   std::string Host;
   int Port = 0;
-  Millis ConnectTimeout{5000};      // TCP connect, SOCKS handshake, TLS handshake
+  // Name lookups, TCP connect, SOCKS handshake and TLS handshake together.
+  Millis ConnectTimeout{5000};
   std::optional<SocksProxy> Socks;  // none: direct
   std::optional<TlsOptions> Tls;    // none: plain; else TLS from the first byte
   // Looks up the names (server, proxy); none: a resolver for each lookup.

@@ -117,6 +117,12 @@ TlsStream::~TlsStream() { Close(); }
 std::unique_ptr<TlsStream> TlsStream::Handshake(std::unique_ptr<TcpStream> inner,
                                                 const std::string& host,
                                                 const TlsOptions& options, Millis timeout) {
+  return Handshake(std::move(inner), host, options, Deadline::After(timeout), timeout);
+}
+
+std::unique_ptr<TlsStream> TlsStream::Handshake(std::unique_ptr<TcpStream> inner,
+                                                const std::string& host, const TlsOptions& options,
+                                                const Deadline& deadline, Millis budget) {
   const std::string peer = inner->PeerName();
   const std::string name = options.ServerName.empty() ? host : options.ServerName;
   auto impl = std::make_unique<Impl>();
@@ -149,11 +155,10 @@ std::unique_ptr<TlsStream> TlsStream::Handshake(std::unique_ptr<TcpStream> inner
   }
   SSL_set_connect_state(impl->Ssl);
 
-  const auto deadline = Deadline::After(timeout);
   SSL* ssl = impl->Ssl;
   try {
     const int done = impl->Drive([ssl] { return SSL_do_handshake(ssl); }, inner->Handle(),
-                                 deadline, "handshake", peer, timeout);
+                                 deadline, "handshake", peer, budget);
     if (done == 0) throw NetError(fmt::format("TLS handshake with {} failed: connection closed", peer));
   } catch (const TimeoutError&) {
     throw;

@@ -26,6 +26,11 @@ class TlsStream : public TcpStream {
   static std::unique_ptr<TlsStream> Handshake(std::unique_ptr<TcpStream> inner,
                                               const std::string& host,
                                               const TlsOptions& options, Millis timeout);
+  // The same as the last step of a connect: done by `deadline`, and the
+  // messages name `budget`, the time-out of the whole connect.
+  static std::unique_ptr<TlsStream> Handshake(std::unique_ptr<TcpStream> inner,
+                                              const std::string& host, const TlsOptions& options,
+                                              const Deadline& deadline, Millis budget);
   ~TlsStream() override;
   TlsStream(const TlsStream&) = delete;
   TlsStream& operator=(const TlsStream&) = delete;

@@ -5,11 +5,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "net/DialogEngine.h"
 #include "net/SocksTransport.h"
 #include "support/ChildProcess.h"
+#include "support/FakeLookup.h"
 #include "support/ScriptedLineServer.h"
 #include "support/ScriptedSocksProxy.h"
 
@@ -174,6 +176,40 @@ TEST(SocksTransport, SilentProxyTimesOut) {
   } catch (const net::TimeoutError& e) {
     EXPECT_EQ(std::string(e.what()), "SOCKS 5 proxy 127.0.0.1:" + std::to_string(silent.Port()) +
                                          " did not answer within 300 ms");
+  }
+}
+
+// Looking up the proxy, the SOCKS handshake and the TLS handshake after it
+// are one connect and share its one time-out.
+TEST(SocksTransport, TheWholeProxiedConnectSharesOneTimeOut) {
+  using namespace std::chrono_literals;
+  ScriptedLineServer silentProxy({ScriptedLineServer::Silent});
+  ScriptedLineServer silentTarget({ScriptedLineServer::Silent});  // never starts TLS
+  ScriptedSocksProxy relaying;
+  const struct {
+    const char* Name;
+    int ProxyPort;
+    bool Tls;
+  } cases[] = {
+      {"the proxy never answers", silentProxy.Port(), false},
+      {"the target never answers the TLS handshake", relaying.Port(), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    testsupport::FakeLookup lookup({{"proxy.test", {"127.0.0.1"}}});
+    lookup.Delay(1500ms);  // a slow resolver takes most of the time-out
+    net::ConnectOptions options;
+    options.Host = "127.0.0.1";
+    options.Port = silentTarget.Port();
+    options.ConnectTimeout = 2000ms;
+    options.Socks = Proxy(SocksProxy::Version::Socks5, c.ProxyPort);
+    options.Socks->Host = "proxy.test";
+    options.Resolver = lookup.Resolver();
+    if (c.Tls) options.Tls = net::TlsOptions{};
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(net::OpenStream(options), net::TimeoutError);
+    // 1.5 s of lookup and then a full 2 s wait would be 3.5 s.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3000ms);
   }
 }
 

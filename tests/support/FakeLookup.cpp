@@ -12,6 +12,7 @@ struct FakeLookup::State {
   std::mutex Mutex;
   std::condition_variable Released;
   bool Hanging = false;
+  std::chrono::milliseconds Delay{0};
   int Calls = 0;
 };
 
@@ -30,6 +31,11 @@ void FakeLookup::Release() {
   State_->Released.notify_all();
 }
 
+void FakeLookup::Delay(std::chrono::milliseconds delay) {
+  std::lock_guard lock(State_->Mutex);
+  State_->Delay = delay;
+}
+
 int FakeLookup::Calls() const {
   std::lock_guard lock(State_->Mutex);
   return State_->Calls;
@@ -40,6 +46,7 @@ std::shared_ptr<net::HostResolver> FakeLookup::Resolver() const {
       [state = State_](const std::string& host, int port, bool, std::vector<net::ResolvedAddress>& out) {
         std::unique_lock lock(state->Mutex);
         ++state->Calls;
+        state->Released.wait_for(lock, state->Delay, [] { return false; });
         state->Released.wait(lock, [&] { return !state->Hanging; });
         const auto found = state->Names.find(host);
         if (found == state->Names.end()) return EAI_NONAME;

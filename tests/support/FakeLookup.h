@@ -11,6 +11,7 @@
 // The destructor releases every hanging lookup, so no helper thread is left
 // waiting when a test ends; the lookups' state lives as long as they do.
 
+#include <chrono>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -33,6 +34,8 @@ class FakeLookup {
 
   // Lookups started from now on wait until Release.
   void Hang();
+  // Lookups started from now on take this long (a slow resolver).
+  void Delay(std::chrono::milliseconds delay);
   // Ends the waiting lookups; later ones answer at once.
   void Release();
   // How many lookups were started.
