@@ -25,12 +25,15 @@ struct ValueOption {
   std::string CommandLine::*Field;
 };
 
-// Options that only go with --report, and --data-dir that goes with any mode.
+// Options that only go with --report, --lang that goes with the desktop
+// program (and is accepted by --headless), and --data-dir that goes with any
+// mode.
 constexpr ValueOption ValueOptions[] = {
     {"--from", &CommandLine::from},
     {"--to", &CommandLine::to},
     {"--out", &CommandLine::out},
     {"--data-dir", &CommandLine::dataDir},
+    {"--lang", &CommandLine::lang},
 };
 
 const ModeOption* FindMode(const std::string& arg) {
@@ -57,6 +60,19 @@ bool CheckReportOptions(const CommandLine& cl, std::string& error) {
   }
   if (cl.out.empty()) {
     error = "--report needs --out FILE";
+    return false;
+  }
+  return true;
+}
+
+bool CheckLangOption(const CommandLine& cl, std::string& error) {
+  if (cl.lang.empty()) return true;
+  if (cl.mode != Mode::Default && cl.mode != Mode::Headless) {
+    error = "--lang goes only with the desktop program or --headless";
+    return false;
+  }
+  if (cl.lang != "zh" && cl.lang != "en") {
+    error = "--lang takes zh or en";
     return false;
   }
   return true;
@@ -99,13 +115,14 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
   }
   if (cl.mode == Mode::Help || cl.mode == Mode::Version) return cl;
   if (!CheckReportOptions(cl, error)) return std::nullopt;
+  if (!CheckLangOption(cl, error)) return std::nullopt;
   return cl;
 }
 
 const char* UsageText() {
-  return "usage: ostravue [--data-dir DIR] [MODE]\n"
+  return "usage: ostravue [--data-dir DIR] [--lang zh|en] [MODE]\n"
          "\n"
-         "  (no mode)                 the desktop program; until it exists, as --headless\n"
+         "  (no mode)                 the desktop program; without a display, as --headless\n"
          "  --headless                run the monitoring engine without a GUI\n"
          "  --check NAME              run one check of item NAME; exit 0 on OK, 1 on Error\n"
          "  --export FILE             write a configuration backup to FILE\n"
@@ -114,6 +131,7 @@ const char* UsageText() {
          "                            write the HTML report of item NAME's log range\n"
          "                            (--from and --to default to the whole log)\n"
          "  --data-dir DIR            use DIR/Ostravue as the data folder\n"
+         "  --lang zh|en              the desktop program's language (default: by locale)\n"
          "  --help                    show this text\n"
          "  --version                 show the version\n"
          "\n"

@@ -1,6 +1,6 @@
 #pragma once
 // The command line of the program:
-//   ostravue [--data-dir DIR] [MODE]
+//   ostravue [--data-dir DIR] [--lang zh|en] [MODE]
 //   MODE: --headless | --check NAME | --export FILE | --import FILE
 //       | --report NAME --from T --to T --out FILE | --help | --version
 
@@ -17,6 +17,7 @@ struct CommandLine {
   std::string to;       // --report --to T
   std::string out;      // --report --out FILE
   std::string dataDir;  // --data-dir DIR; empty when not given
+  std::string lang;     // --lang zh|en (the desktop program); empty when not given
 };
 
 // Parses the arguments after the program name. On bad usage returns nullopt

@@ -6,6 +6,9 @@
 #include "app/CommandLine.h"
 
 int RunHeadless(const CommandLine& cl);
+// The desktop program (builds with the GUI only). It prepares the data
+// folder itself: the lock comes before the stores are opened.
+int RunDesktop(const CommandLine& cl);
 int RunCheck(const CommandLine& cl);
 int RunExport(const CommandLine& cl);
 int RunImport(const CommandLine& cl);

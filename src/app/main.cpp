@@ -8,6 +8,9 @@
 #include "app/CommandLine.h"
 #include "app/Modes.h"
 #include "config/UnitPublicFunctions.h"
+#ifdef OSTRAVUE_WITH_GUI
+#include "ui/DisplayProbe.h"
+#endif
 
 namespace {
 
@@ -21,11 +24,22 @@ int Dispatch(const CommandLine& cl) {
       return RunImport(cl);
     case CommandLine::Mode::Report:
       return RunReport(cl);
-    case CommandLine::Mode::Default:  // the desktop program runs headless until it exists
+    case CommandLine::Mode::Default:  // without a display (see main)
     case CommandLine::Mode::Headless:
     default:
       return RunHeadless(cl);
   }
+}
+
+// The desktop program when a display can be opened: Qt aborts the process on
+// a display it cannot open, so the connection is tried first.
+bool DesktopPossible() {
+#ifdef OSTRAVUE_WITH_GUI
+  std::string reason;
+  return ui::DisplayUsable(reason);
+#else
+  return false;
+#endif
 }
 
 }  // namespace
@@ -47,8 +61,17 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  bool desktop = false;
+  if (cl->mode == CommandLine::Mode::Default) {
+    desktop = DesktopPossible();
+    if (!desktop) std::fputs("No display: running headless (use --headless to say so)\n", stderr);
+  }
+
   try {
     if (!cl->dataDir.empty()) SetDataDirOverride(cl->dataDir);
+#ifdef OSTRAVUE_WITH_GUI
+    if (desktop) return RunDesktop(*cl);
+#endif
     EnsureDataFolders();
     OpenDataFiles();
     return Dispatch(*cl);

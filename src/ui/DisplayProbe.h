@@ -7,9 +7,10 @@ namespace ui {
 
 // True when QApplication will be able to open a display: Qt's xcb platform
 // aborts the whole process on a display it cannot open, so a stale DISPLAY
-// must be caught before QApplication exists. A platform chosen through
-// QT_QPA_PLATFORM that needs no display server (offscreen, minimal, vnc)
-// counts as usable. On false, `reason` says what was tried.
+// must be caught before QApplication exists. The platform Qt will take is
+// probed: the one QT_QPA_PLATFORM names (one that needs no display server,
+// such as offscreen, counts as usable), else Wayland in a Wayland session
+// when Qt has it, else X11. On false, `reason` says what was tried.
 bool DisplayUsable(std::string& reason);
 
 }  // namespace ui

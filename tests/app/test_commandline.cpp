@@ -32,7 +32,8 @@ TEST(CommandLine, HelpPrintsTheUsageOnStdout) {
   EXPECT_EQ(o.ExitCode, 0);
   EXPECT_TRUE(o.Out.starts_with("usage: ostravue")) << o.Out;
   for (const char* option : {"--headless", "--check NAME", "--export FILE", "--import FILE",
-                             "--report NAME --from T --to T --out FILE", "--data-dir DIR"}) {
+                             "--report NAME --from T --to T --out FILE", "--data-dir DIR",
+                             "--lang zh|en"}) {
     EXPECT_NE(o.Out.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(o.Err, "");
@@ -65,6 +66,8 @@ TEST(CommandLine, BadUsageGivesTheReasonAndTheUsageOnStderrAndExit2) {
        "be given"},
       {{"--report", "web", "--from", "2026-01-01", "--to", "2026-02-01"}, "--report needs --out FILE"},
       {{"--check", "web", "--out", "r.html"}, "--from, --to and --out go only with --report"},
+      {{"--lang", "fr", "--headless"}, "--lang takes zh or en"},
+      {{"--check", "web", "--lang", "zh"}, "--lang goes only with the desktop program or --headless"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Reason);

@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <regex>
 #include <string>
@@ -71,6 +72,40 @@ TEST_F(EngineModes, HeadlessPrintsChecksAndEndsWithinTwoSecondsOfSigterm) {
   EXPECT_TRUE(std::regex_search(output, m, DeadLine)) << output;
   EXPECT_EQ(output.find("later -- "), std::string::npos) << output;
   EXPECT_NE(output.find("Skipping item \"odd\": unknown ServiceType 42\n"), std::string::npos);
+}
+
+TEST_F(EngineModes, WithoutAUsableDisplayTheDesktopProgramRunsHeadless) {
+  WriteItems("[dead]\r\nServiceType=0\r\nHost=" + DeadUrl() + "\r\nRunOnStartUp=1\r\nInterval=1\r\n");
+  struct Case {
+    const char* Why;
+    std::map<std::string, std::string> Set;
+  };
+  const Case cases[] = {
+      {"no DISPLAY", {}},
+      // Nothing listens on display 987: Qt would abort on it.
+      {"stale DISPLAY", {{"DISPLAY", ":987"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Why);
+    testsupport::ChildOptions env;
+    env.Env = c.Set;
+    env.UnsetEnv = {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+    if (c.Set.count("DISPLAY") == 0) env.UnsetEnv.push_back("DISPLAY");
+    ChildProcess program({OSTRAVUE_BINARY, "--data-dir", Root.Path(), "--lang", "zh"}, env);
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (program.Output().find("dead -- ") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(50ms);
+    program.Signal(SIGTERM);
+    const auto exitCode = program.Wait(2s);
+    ASSERT_TRUE(exitCode.has_value());
+    EXPECT_EQ(*exitCode, 0);
+    const std::string output = program.Output();
+    EXPECT_TRUE(output.starts_with("No display: running headless (use --headless to say so)\n"))
+        << output;
+    std::smatch m;
+    EXPECT_TRUE(std::regex_search(output, m, DeadLine)) << output;
+  }
 }
 
 TEST_F(EngineModes, SigintEndsHeadlessToo) {

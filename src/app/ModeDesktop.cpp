@@ -1,0 +1,104 @@
+// The desktop program: `ostravue` without a mode, when a display can be
+// opened. One program per data folder (a second launch shows the running
+// window), the stores opened under the lock, the main window, the message
+// log that takes what --headless prints on stderr, and an exit that never
+// hangs.
+#ifdef OSTRAVUE_WITH_GUI
+
+#include <QApplication>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#include "alerts/HeadlessAlerts.h"
+#include "alerts/UnitSendMailThread.h"
+#include "app/Modes.h"
+#include "checks/RegisterChecks.h"
+#include "config/UnitPublicFunctions.h"
+#include "engine/MonitorThread.h"
+#include "ui/MessageLog.h"
+#include "ui/OperatorPrompts.h"
+#include "ui/QtWindowThread.h"
+#include "ui/SingleInstance.h"
+#include "ui/UnitMain.h"
+
+namespace {
+
+// Monitor threads still inside a check (a slow server) get this long after
+// the window has gone; then the process ends without waiting for them.
+constexpr std::chrono::milliseconds ExitWait{1500};
+
+int RunWindow(ui::TOperatorPrompts& prompts) {
+  auto window = ui::TQtWindowThread::Create();
+  SetWindowThread(window);
+  RegisterAllChecks();
+  InstallAlertDispatcher();
+
+  ui::TMessageLog messages;
+  // Failures that no command waits for go to the message log, never into a
+  // box of their own.
+  SetMailFailureHook(ui::MessageLogSink(&messages, window));
+
+  ui::TMainWindowSetup setup;
+  setup.Items = ItemsIni.get();
+  setup.Options = OptionsIni.get();
+  setup.WindowThread = window;
+  setup.Prompts = &prompts;
+  setup.Messages = &messages;
+  int exitCode = 0;
+  {
+    ui::TfrmMain form(std::move(setup));
+    ui::TInstanceServer instance(DataFolder());
+    QObject::connect(&instance, &ui::TInstanceServer::ShowRequested, &form,
+                     &ui::TfrmMain::ShowWindowAgain);
+    QObject::connect(&form, &ui::TfrmMain::QuitRequested, qApp, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    form.show();
+    exitCode = QApplication::exec();
+    // The window thread has let every waiting monitor thread go (the
+    // application's aboutToQuit); now ask every item to stop.
+    window->Quit();
+    form.MonitorItems().StopAll();
+  }
+  SetMailFailureHook({});
+  const bool threadsEnded = WaitForMonitorThreads(ExitWait);
+  const int mailsLeft = WaitForMailThreads(std::chrono::seconds(1));
+  if (!threadsEnded || mailsLeft > 0) {
+    // Checks or mails still in a network wait use the stores and OpenSSL:
+    // end without destroying them under their feet.
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
+  }
+  return exitCode;
+}
+
+}  // namespace
+
+int RunDesktop(const CommandLine&) {
+  // Qt sees no option of ours: they are parsed already.
+  int argc = 1;
+  char name[] = "ostravue";
+  char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(ApplicationTitle);
+  QApplication::setApplicationVersion(OSTRAVUE_VERSION);
+  // The window decides when the program ends: closing may hide it instead.
+  QApplication::setQuitOnLastWindowClosed(false);
+  auto prompts = ui::StandardOperatorPrompts();
+  try {
+    EnsureDataFolders();
+    // The lock comes before any data file is read, so an import running
+    // now cannot be overwritten by the configuration it replaces.
+    ui::TDataFolderClaim claim = ui::ClaimDataFolder(DataFolder(), *prompts);
+    if (!claim.Lock) return claim.ExitCode;
+    OpenDataFiles();
+    return RunWindow(*prompts);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "ostravue: %s\n", e.what());
+    prompts->Warning(nullptr, QString::fromStdString(e.what()));
+    return 2;
+  }
+}
+
+#endif  // OSTRAVUE_WITH_GUI

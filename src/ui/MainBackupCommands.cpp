@@ -1,0 +1,78 @@
+// TfrmMain's import and export of the configuration backup.
+#include <QCoreApplication>
+#include <fstream>
+#include <sstream>
+
+#include "config/ConfigurationBackup.h"
+#include "config/UnitPublicFunctions.h"
+#include "platform/AtomicFile.h"
+#include "platform/TextUtil.h"
+#include "ui/OperatorPrompts.h"
+#include "ui/UnitMain.h"
+
+namespace ui {
+
+namespace {
+
+std::string ReadBackupFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("Cannot open file \"" + path + "\".");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool HoldsNothing(const std::array<std::string, BackupBlockCount>& blocks) {
+  for (const auto& block : blocks)
+    if (!TrimBlanks(block).empty()) return false;
+  return true;
+}
+
+QString BackupFilter() { return QCoreApplication::translate("ui::TfrmMain", "Backup File (*.bak)"); }
+
+}  // namespace
+
+void TfrmMain::exportConfiguration() {
+  Guarded([&] {
+    // The text is taken before the dialog, as the files stand now.
+    const std::string backup = BuildBackupText(BackupTargetFiles());
+    const QString file = Setup.Prompts->SaveFileName(this, tr("导出配置"), BackupFilter(), "bak");
+    if (file.isEmpty()) return;
+    AtomicWriteFile(file.toStdString(), backup, 0600);
+  });
+}
+
+void TfrmMain::importConfiguration() {
+  const QString file = Setup.Prompts->OpenFileName(this, tr("导入配置"), BackupFilter());
+  if (file.isEmpty()) return;
+  Guarded([&] {
+    const std::string path = file.toStdString();
+    const auto blocks = ParseBackup(ReadBackupFile(path), path);
+    // Importing nothing would wipe a working configuration: only on request.
+    if (HoldsNothing(blocks) &&
+        !Setup.Prompts->Confirm(
+            this, tr("Backup %1 holds no items, no options and no templates. Import it anyway?")
+                      .arg(file))) {
+      return;
+    }
+    ImportConfiguration(path, [this] { ReloadItemsFromFile(); });
+    Setup.Prompts->Information(this, tr(std::string(ImportCompleteMessage).c_str()));
+  });
+}
+
+// The running items follow the imported items file at once, so no later
+// save can write the old configuration back.
+void TfrmMain::ReloadItemsFromFile() {
+  ReplaceStatusPanel();
+  while (FMonitorItems.Count() > 0) {
+    const auto item = FMonitorItems.Items(FMonitorItems.Count() - 1);
+    item->Stop();
+    FMonitorItems.Extract(item.get());
+  }
+  LoadItems();
+  FItemList->SetItems(FMonitorItems);
+  if (Setup.StartGuard) SetUpConnectionGuard();
+  RebuildServerList();
+}
+
+}  // namespace ui
