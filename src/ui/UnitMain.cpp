@@ -2,6 +2,7 @@
 // the tray icon and closing. The commands are in MainCommands.cpp.
 #include "ui/UnitMain.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <sstream>
 
 #include "alerts/UnitRegularMail.h"
@@ -68,9 +70,31 @@ TfrmMain::TfrmMain(TMainWindowSetup setup, QWidget* parent)
   RebuildServerList();
   BuildTrayIcon();
 
-  resize(805, 586);
+  PlaceOnScreen();
+}
+
+// The window opens centred, large enough for the list, the nine statistics
+// rows of the status panel and the explorer's names in this font, but never
+// larger than the screen.
+void TfrmMain::PlaceOnScreen() {
+  const QFontMetrics metrics(font());
+  const int row = std::max(20, metrics.height() + 6);
+  // Header strip, tab bar, list header, nine rows, a scroll bar.
+  const int panelHeight = std::max(263, 25 + 28 + row + 9 * row + 20);
+  int explorerWidth = 161;
+  if (auto* tree = qobject_cast<QAbstractItemView*>(FExplorer->Widget())) {
+    explorerWidth = std::clamp(tree->sizeHintForColumn(0) + 24, 161, 260);
+  }
+  Splitter1->setSizes({explorerWidth, 805});
+  Splitter2->setSizes({10 * row, panelHeight});
+  QSize size(std::max(805 + explorerWidth - 161, 960), std::max(586, 12 * row + panelHeight + 120));
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->availableGeometry().center() - rect().center());
+    const QRect available = screen->availableGeometry();
+    size = size.boundedTo(available.size() * 9 / 10);
+    resize(size);
+    move(available.center() - rect().center());
+  } else {
+    resize(size);
   }
 }
 
@@ -100,13 +124,11 @@ void TfrmMain::BuildLayout() {
   Splitter2->addWidget(PanelChart);
   Splitter2->setStretchFactor(0, 1);
   Splitter2->setStretchFactor(1, 0);
-  Splitter2->setSizes({300, 263});
 
   Splitter1->addWidget(PanelExplorer);
   Splitter1->addWidget(Splitter2);
   Splitter1->setStretchFactor(0, 0);
   Splitter1->setStretchFactor(1, 1);
-  Splitter1->setSizes({161, 644});
   setCentralWidget(Splitter1);
 
   FItemList->SetContextActions(FActions.ContextMenuActions(this));

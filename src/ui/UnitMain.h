@@ -147,6 +147,7 @@ class TfrmMain : public QMainWindow {
 
  private:
   void BuildLayout();
+  void PlaceOnScreen();
   void BuildStatusBar();
   void BuildTrayIcon();
   void ConnectCommands();

@@ -64,11 +64,12 @@ class RecordingPrompts : public ui::TOperatorPrompts {
   void Record(const char* kind, const QString& text) { Boxes.push_back({kind, text.toStdString()}); }
 };
 
-// One items-file section of the scripted kind.
+// One items-file section of the scripted kind; its target is its name, so
+// each item is a server of its own in the explorer.
 inline std::string FakeSection(const std::string& name, bool runOnStartUp = false,
                                int status = 0, int interval = 1) {
   return "[" + name + "]\r\nServiceType=" +
-         std::to_string(testsupport::FakeMonitorItem::FakeServiceType) + "\r\nHost=fake://" + name +
+         std::to_string(testsupport::FakeMonitorItem::FakeServiceType) + "\r\nHost=" + name +
          "\r\nInterval=" + std::to_string(interval) + "\r\nRunOnStartUp=" + (runOnStartUp ? "1" : "0") +
          "\r\nfake_Status=" + std::to_string(status) + "\r\n";
 }

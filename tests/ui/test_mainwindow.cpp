@@ -21,6 +21,7 @@
 #include "guard/UnitLocalChecker.h"
 #include "ui/GuardIndicator.h"
 #include "ui/MessageLog.h"
+#include "ui/UnitExplorer.h"
 
 using namespace std::chrono_literals;
 using testing::ElementsAre;
@@ -143,7 +144,15 @@ TEST_F(MainWindowTest, StartAndStopTheSelectedItemsOrAll) {
   EXPECT_EQ(state("a"), Running);
   EXPECT_EQ(state("c"), Stopped);
 
-  View()->clearSelection();
+  // Start all and stop all reach the rows that the explorer hides too.
+  auto* explorer = qobject_cast<TVSTExplorer*>(Form->Explorer().Widget());
+  ASSERT_NE(explorer, nullptr);
+  QTreeWidgetItem* serverB = nullptr;
+  for (int i = 0; i < explorer->ServerNode()->childCount(); ++i)
+    if (explorer->ServerNode()->child(i)->text(0) == "b") serverB = explorer->ServerNode()->child(i);
+  ASSERT_NE(serverB, nullptr);
+  explorer->setCurrentItem(serverB);
+  ASSERT_THAT(RowNames(), ElementsAre("b"));
   Form->Actions().StartAll->trigger();
   for (const char* name : {"a", "b", "c"}) EXPECT_EQ(state(name), Running) << name;
   Form->Actions().StopAll->trigger();
