@@ -1,6 +1,7 @@
 # The two commands of the README:
-#   make run    installs what is missing, builds, starts Ostravue
-#   make test   installs what is missing, builds and runs every test
+#   make run    installs what building and running need, builds, starts Ostravue
+#   make test   installs what the tests need, checks the layers, builds and
+#               runs every test
 # Build folders: build (plain), build-asan (Address+UB sanitizers),
 # build-tsan (ThreadSanitizer: engine, check and platform tests, the Qt window thread and a
 # desktop smoke test), build-fuzz (clang).
@@ -9,20 +10,33 @@ JOBS ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 ARGS ?=
 
-.PHONY: deps build run test test-asan test-tsan fuzz-smoke bench-smoke clean
+.PHONY: deps deps-build deps-test build run test check-layers test-asan test-tsan fuzz-smoke bench-smoke clean
 
+# scripts/install-deps.sh installs one command's packages (build, test, bench);
+# `make deps` installs all of them.
 deps:
-	bash scripts/install-deps.sh
+	bash scripts/install-deps.sh all
 
-build: deps
+deps-build:
+	bash scripts/install-deps.sh build
+
+deps-test:
+	bash scripts/install-deps.sh test
+
+build: deps-build
 	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build build -j $(JOBS) --target ostravue
 
 run: build
 	./build/src/ostravue $(ARGS)
 
-test: deps test-asan test-tsan fuzz-smoke bench-smoke
+test: deps-test check-layers test-asan test-tsan fuzz-smoke bench-smoke
 	@echo "make test: all suites passed"
+
+# The dependency rule of src/ (scripts/check-layers.sh), and the check's own test.
+check-layers:
+	bash scripts/check-layers.sh
+	bash tests/scripts/test_check_layers.sh
 
 test-asan:
 	cmake -S . -B build-asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug "-DOSTRAVUE_SANITIZE=address;undefined"

@@ -17,6 +17,14 @@ while [ $# -gt 0 ]; do
   esac
 done
 
+# The smoke run needs only the peers the test command installs; the full run
+# adds the exporter and the monitoring plugins it compares against.
+if [ ${#smoke[@]} -gt 0 ]; then
+  bash scripts/install-deps.sh test
+else
+  bash scripts/install-deps.sh bench
+fi
+
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi

@@ -1,24 +1,54 @@
 #!/usr/bin/env bash
-# Installs every Debian package that the build, the tests and the benchmarks
-# need. Safe to run again: packages already present are skipped, and nothing
-# is fetched when all of them are installed.
+# Installs the Debian packages that one command needs, and only those.
+#   install-deps.sh build   compiler, libraries and desktop packages: building
+#                           and running Ostravue (make run)
+#   install-deps.sh test    build + the test command's tools and servers, and
+#                           the peers the benchmark smoke run starts (make test)
+#   install-deps.sh bench   test + the full benchmark's peers (bench/run.sh)
+#   install-deps.sh [all]   everything (the same as bench)
+# Safe to run again: packages already present are skipped, and nothing is
+# fetched when all of them are installed.
 set -euo pipefail
 
-packages=(
-  # build
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
-  # libraries
-  libfmt-dev libcurl4-openssl-dev libssl-dev libldns-dev unixodbc-dev
-  libcanberra-dev
-  # test peers (started by the tests themselves on loopback)
-  openssl nginx-light dante-server tinyproxy vsftpd python3-pyftpdlib
-  dovecot-pop3d python3-aiosmtpd dnsmasq libsqliteodbc odbc-postgresql
-  postgresql iproute2 iputils-ping util-linux procps
-  # benchmark peers
-  prometheus-blackbox-exporter monitoring-plugins-basic
-  monitoring-plugins-standard bind9-dnsutils
+build=(
+  build-essential cmake ninja-build pkg-config
+  # the core's libraries
+  libfmt-dev libcurl4-openssl-dev libssl-dev libldns-dev unixodbc-dev libcanberra-dev
+  # the desktop program: Qt 6 Widgets and its tools, translations, the
+  # platform plugins, a font with Chinese glyphs, the display probe (xcb),
+  # the metrics endpoint and the desktop's opener
+  qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+  qt6-translations-l10n qt6-qpa-plugins fonts-wqy-microhei libxcb1-dev
+  libmicrohttpd-dev xdg-utils
 )
+test=(
+  libgtest-dev libgmock-dev
+  # the fuzz targets (libFuzzer comes with clang's runtime)
+  clang libclang-rt-14-dev
+  # servers the tests start on loopback, and their tools
+  openssl nginx-light dante-server tinyproxy python3-pyftpdlib dovecot-pop3d
+  python3-aiosmtpd dnsmasq libsqliteodbc odbc-postgresql postgresql
+  # flock, unshare and runuser; sysctl; ip (tests in their own network namespace)
+  util-linux procps iproute2
+  # GUI screenshots on a virtual display, the metrics scrape, the desktop entry
+  xvfb xauth imagemagick prometheus desktop-file-utils
+  # the benchmark smoke run: peak memory of the history read-back (nginx and
+  # dnsmasq, its other peers, are above)
+  time
+)
+bench=(
+  prometheus-blackbox-exporter
+  # check_http and check_icmp; check_dns, which asks nslookup
+  monitoring-plugins-basic monitoring-plugins-standard bind9-dnsutils
+)
+
+group=${1:-all}
+case "$group" in
+  build) packages=("${build[@]}") ;;
+  test) packages=("${build[@]}" "${test[@]}") ;;
+  bench|all) packages=("${build[@]}" "${test[@]}" "${bench[@]}") ;;
+  *) echo "usage: install-deps.sh [build|test|bench|all]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -28,7 +58,7 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
-  echo "install-deps: all ${#packages[@]} packages present"
+  echo "install-deps: all ${#packages[@]} packages for '$group' present"
   exit 0
 fi
 
@@ -46,7 +76,7 @@ fi
 cleanup() { [ "$added_policy" -eq 1 ] && $SUDO rm -f "$policy"; return 0; }
 trap cleanup EXIT
 
-echo "install-deps: installing ${missing[*]}"
+echo "install-deps: installing for '$group': ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
