@@ -196,14 +196,12 @@ struct SecondsFields {
 };
 
 SecondsFields ToSeconds(TDateTime value) {
-  // Rounded to whole milliseconds first, so that a stored x.500 seconds,
-  // a hair below .5 in binary, still rounds up.
+  // Milliseconds are cut off, never rounded up: a check at 23:59:59.7 belongs
+  // to its own day, and no text is later than the moment it names. The value
+  // is taken to whole milliseconds first, so that a whole second stored a
+  // hair below itself in binary stays that second.
   SplitValue v = Split(value, 1);
-  v.Units = (v.Units + 500) / 1000;
-  if (v.Units >= 86400) {
-    v.Units -= 86400;
-    v.Day += 1;
-  }
+  v.Units /= 1000;
   SecondsFields f{};
   CivilFromDays(v.Day - UnixEpochDay, f.Year, f.Month, f.Day);
   f.Second = static_cast<int>(v.Units % 60);
@@ -282,5 +280,7 @@ std::optional<double> TryStrToFloat(std::string_view text) {
   double value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  // "nan" and "inf" parse, but are no day numbers or amounts.
+  if (!std::isfinite(value)) return std::nullopt;
   return value;
 }

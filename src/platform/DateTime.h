@@ -43,7 +43,7 @@ TDateTime UnixToDateTime(std::int64_t unixSeconds);
 
 // Default text form: "yyyy-mm-dd hh:nn:ss"; the blank and the time are left
 // out when the time of day is exactly 00:00:00. Milliseconds are dropped
-// (rounded to the nearest second).
+// (cut off, never rounded up), here and in the two forms below.
 std::string DateTimeToStr(TDateTime value);
 // "hh:nn:ss" of the time-of-day part.
 std::string TimeToStr(TDateTime value);
@@ -61,4 +61,5 @@ std::optional<TDateTime> TryStrToTime(std::string_view text);
 // General float text: at most 15 significant digits, '.' as the decimal
 // separator, no exponent unless the magnitude needs it.
 std::string FloatToStr(double value);
+// nullopt for anything but one finite number ("nan" and "inf" included).
 std::optional<double> TryStrToFloat(std::string_view text);

@@ -65,10 +65,19 @@ TEST(DateTime, TextLeavesOutTheTimeOnlyAtExactMidnight) {
   EXPECT_EQ(DateTimeToStr(day), "2026-01-02");
   EXPECT_EQ(DateTimeToStr(day + OneSecond), "2026-01-02 00:00:01");
   EXPECT_EQ(DateTimeToStr(EncodeDateTime(Fields(2026, 1, 2, 0, 0, 0, 400))), "2026-01-02");
-  // Milliseconds round to the nearest second, across midnight too.
-  EXPECT_EQ(DateTimeToStr(EncodeDateTime(Fields(2026, 1, 2, 23, 59, 59, 600))), "2026-01-03");
+  // Milliseconds are cut off, never rounded up into the next second (or day).
+  const double lastMoment = EncodeDateTime(Fields(2026, 1, 2, 23, 59, 59, 999));
+  EXPECT_EQ(DateTimeToStr(EncodeDateTime(Fields(2026, 1, 2, 23, 59, 59, 600))),
+            "2026-01-02 23:59:59");
+  EXPECT_EQ(DateTimeToStr(lastMoment), "2026-01-02 23:59:59");
+  EXPECT_EQ(TimeToStr(lastMoment), "23:59:59");
+  EXPECT_EQ(DateToStr(lastMoment), "2026-01-02");
   EXPECT_EQ(DateTimeToStr(EncodeDateTime(Fields(2026, 1, 2, 8, 5, 9, 500))),
-            "2026-01-02 08:05:10");
+            "2026-01-02 08:05:09");
+  // A whole second stored a hair below itself (a day fraction read back from
+  // text) is still that second.
+  EXPECT_EQ(DateTimeToStr(EncodeDateTime(Fields(2026, 1, 2, 17)) - 1e-10), "2026-01-02 17:00:00");
+  EXPECT_EQ(DateTimeToStr(EncodeDateTime(Fields(2026, 1, 3)) - 1e-10), "2026-01-03");
   EXPECT_EQ(TimeToStr(EncodeDateTime(Fields(2026, 1, 2, 8, 5, 9))), "08:05:09");
   EXPECT_EQ(DateToStr(EncodeDateTime(Fields(2026, 1, 2, 8, 5, 9))), "2026-01-02");
 }
@@ -79,7 +88,7 @@ TEST(DateTime, WrittenTextReadsBackToTheSameSecond) {
     SCOPED_TRACE(text);
     const auto back = TryStrToDateTime(text);
     ASSERT_TRUE(back.has_value());
-    EXPECT_NEAR(*back, v, OneSecond / 2 + 1e-9);
+    EXPECT_NEAR(*back, v, OneSecond);
   }
 }
 
@@ -223,7 +232,9 @@ TEST(FloatText, ParserRefusesAnythingButOneNumber) {
   EXPECT_EQ(TryStrToFloat("+3"), 3.0);
   EXPECT_EQ(TryStrToFloat("-0.25"), -0.25);
   EXPECT_EQ(TryStrToFloat("1e3"), 1000.0);
-  for (const char* bad : {"", " ", "1,5", "abc", "1.5x", "0x10", "+-1", "1 2"}) {
+  // Not-a-number and infinity are no day numbers: the reader takes its default.
+  for (const char* bad : {"", " ", "1,5", "abc", "1.5x", "0x10", "+-1", "1 2", "nan", "NAN",
+                          "-nan", "inf", "-inf", "+inf", "infinity", "1e400"}) {
     EXPECT_FALSE(TryStrToFloat(bad).has_value()) << bad;
   }
 }
