@@ -31,12 +31,44 @@ void SyncFolder(const std::string& folder) {
   if (fd.Valid()) ::fsync(fd.Get());
 }
 
+// The file that writing `path` replaces: `path` itself, or, when it is a
+// symbolic link, the file at the end of its links, so that the links stay.
+// A link that leads nowhere yet names the file to create.
+std::string ResolveLinks(const std::string& path) {
+  constexpr int MaxLinks = 40;  // as the kernel's own limit
+  std::string current = path;
+  for (int hops = 0; hops < MaxLinks; ++hops) {
+    struct stat st {};
+    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    std::vector<char> target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+    const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
+    if (n < 0) Fail(path, errno);
+    if (static_cast<std::size_t>(n) == target.size()) Fail(path, ENAMETOOLONG);  // link changed
+    const std::string text(target.data(), static_cast<std::size_t>(n));
+    if (text.empty()) Fail(path, ENOENT);
+    current = text.front() == '/' ? text : FolderOf(current) + "/" + text;
+  }
+  Fail(path, ELOOP);
+}
+
+// The operator marks a file as not to be changed by taking its owner's write
+// bit away. A rename would replace it all the same (and root could even
+// write it in place), so the mode bits decide, not the access check.
+void RefuseReadOnly(const std::string& path, const std::string& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) {
+    throw EFCreateError("Cannot write file \"" + path + "\". Read-only file");
+  }
+}
+
 }  // namespace
 
 void AtomicWriteFile(const std::string& path, std::string_view content, mode_t mode) {
-  const std::string folder = FolderOf(path);
-  const auto slash = path.rfind('/');
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string file = ResolveLinks(path);
+  RefuseReadOnly(path, file);
+  const std::string folder = FolderOf(file);
+  const auto slash = file.rfind('/');
+  const std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
   std::string templ = folder + "/." + base + ".XXXXXX";
   std::vector<char> name(templ.begin(), templ.end());
   name.push_back('\0');
@@ -53,6 +85,6 @@ void AtomicWriteFile(const std::string& path, std::string_view content, mode_t m
   if (!WriteAll(fd.Get(), content)) failAndClean(errno);
   if (::fsync(fd.Get()) != 0) failAndClean(errno);
   if (fd.Close() != 0) failAndClean(errno);
-  if (::rename(tempPath.c_str(), path.c_str()) != 0) failAndClean(errno);
+  if (::rename(tempPath.c_str(), file.c_str()) != 0) failAndClean(errno);
   SyncFolder(folder);
 }

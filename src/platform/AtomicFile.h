@@ -17,6 +17,9 @@ class EFCreateError : public std::runtime_error {
 // Writes `content` to a temporary file in the folder of `path`, flushes it to
 // the disk and renames it over `path`, so a reader (or a crash, or a full
 // disk) sees either the old file or the new one. The file gets `mode`.
-// On failure the temporary file is removed, `path` is untouched and
+// When `path` is a symbolic link, the file it leads to is written so (in
+// that file's folder) and the link stays. A file without a write bit for its
+// owner is not replaced: EFCreateError "Cannot write file "PATH". Read-only
+// file". On failure the temporary file is removed, `path` is untouched and
 // EFCreateError is raised naming `path` and the system's reason.
 void AtomicWriteFile(const std::string& path, std::string_view content, mode_t mode = 0600);

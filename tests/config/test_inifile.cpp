@@ -162,7 +162,7 @@ TEST(IniDateTimesAndFloats, WrittenFormsReadBackBadTextGivesTheDefault) {
   EXPECT_EQ(ini.ReadString("I", "StartTime", ""), "0.0625");
   EXPECT_DOUBLE_EQ(ini.ReadFloat("I", "StartTime", 9), 0.0625);
 
-  for (const char* bad : {"", "yesterday", "2026-02-30", "0,5"}) {
+  for (const char* bad : {"", "yesterday", "2026-02-30", "0,5", "nan", "-inf", "infinity"}) {
     SCOPED_TRACE(bad);
     ini.WriteString("I", "Bad", bad);
     EXPECT_DOUBLE_EQ(ini.ReadDateTime("I", "Bad", 1.5), 1.5);
@@ -324,6 +324,73 @@ TEST_F(IniFile, UnwritableFileNamesItAndKeepsMemory) {
   // The failed write left no temporary file behind.
   EXPECT_EQ(FilesIn(Dir.Path()), (std::vector<std::string>{"folder"}));
   EXPECT_TRUE(FilesIn(Dir / "folder").empty());
+}
+
+// The operator made the file read-only: a save says so and changes nothing,
+// even for root, who could replace it. Only the mode bits decide.
+TEST_F(IniFile, ReadOnlyFileIsNotReplaced) {
+  for (const mode_t mode : {0400, 0444, 0555}) {
+    SCOPED_TRACE(mode);
+    WriteTextFile(Path, "[Old]\r\nk=v\r\n");
+    ::chmod(Path.c_str(), mode);
+    TMemIniFile ini(Path);
+    ini.WriteString("New", "k", "w");
+    try {
+      ini.UpdateFile();
+      ADD_FAILURE() << "UpdateFile replaced a read-only file";
+    } catch (const EFCreateError& e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot write file \"" + Path + "\". Read-only file");
+    }
+    ::chmod(Path.c_str(), 0600);
+    EXPECT_EQ(ReadTextFile(Path), "[Old]\r\nk=v\r\n");
+    EXPECT_EQ(ini.ReadString("New", "k", ""), "w");
+    EXPECT_EQ(FilesIn(Dir.Path()), (std::vector<std::string>{"store.txt"}));
+  }
+}
+
+// A data file kept elsewhere through a symbolic link is written there, and
+// the link stays a link.
+TEST_F(IniFile, SymlinkedFileIsWrittenAtItsTarget) {
+  struct Case {
+    const char* Name;
+    std::string LinkText;    // what the link holds
+    std::string TargetFile;  // the file written in the end
+  };
+  std::filesystem::create_directory(Dir / "real");
+  const Case cases[] = {
+      {"absolute", Dir / "real/a.txt", Dir / "real/a.txt"},
+      {"relative", "real/b.txt", Dir / "real/b.txt"},
+      {"chain", "hop.txt", Dir / "real/c.txt"},
+      {"dangling", "real/new.txt", Dir / "real/new.txt"},
+  };
+  std::filesystem::create_symlink(Dir / "real/c.txt", Dir / "hop.txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.TargetFile != Dir / "real/new.txt") WriteTextFile(c.TargetFile, "[Old]\r\n");
+    std::filesystem::remove(Path);
+    std::filesystem::create_symlink(c.LinkText, Path);
+    TMemIniFile ini(Path);
+    ini.WriteString("New", "k", "w");
+    ini.UpdateFile();
+    EXPECT_TRUE(std::filesystem::is_symlink(Path));
+    EXPECT_EQ(std::filesystem::read_symlink(Path).string(), c.LinkText);
+    EXPECT_EQ(ReadTextFile(c.TargetFile), ini.GetText());
+    EXPECT_EQ(ReadTextFile(Path), ini.GetText());
+    struct stat st {};
+    ASSERT_EQ(::stat(c.TargetFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+  }
+  // A link to a read-only file is refused like the file itself.
+  ::chmod((Dir / "real/a.txt").c_str(), 0400);
+  std::filesystem::remove(Path);
+  std::filesystem::create_symlink(Dir / "real/a.txt", Path);
+  TMemIniFile ini(Path);
+  EXPECT_THROW(ini.UpdateFile(), EFCreateError);
+  EXPECT_TRUE(std::filesystem::is_symlink(Path));
+  // No temporary file is left in either folder.
+  EXPECT_EQ(FilesIn(Dir.Path()), (std::vector<std::string>{"hop.txt", "real", "store.txt"}));
+  EXPECT_EQ(FilesIn(Dir / "real"),
+            (std::vector<std::string>{"a.txt", "b.txt", "c.txt", "new.txt"}));
 }
 
 TEST_F(IniFile, UnreadableFileIsAnErrorNotAnEmptyStore) {
