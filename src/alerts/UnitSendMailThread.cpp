@@ -1,7 +1,6 @@
 #include "alerts/UnitSendMailThread.h"
 
 #include <condition_variable>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
@@ -13,6 +12,7 @@
 #include "config/UnitMultiLineMemIni.h"  // NormalizeLineBreaks
 #include "net/Base64.h"
 #include "net/SmtpClient.h"
+#include "platform/OperatorMessages.h"
 #include "platform/TextUtil.h"
 
 namespace {
@@ -118,31 +118,16 @@ std::string OneLine(std::string text) {
 
 // Shared by every mail thread. Allocated once and never destroyed, so a mail
 // thread that is still running while the process ends never meets a
-// destroyed mutex or hook.
+// destroyed mutex.
 struct TMailThreads {
   std::mutex Mutex;
   std::condition_variable Idle;
   int Running = 0;
-  TMailFailureHook Hook;
 };
 
 TMailThreads& MailThreads() {
   static auto* threads = new TMailThreads;
   return *threads;
-}
-
-void ReportMailFailure(const std::string& message) {
-  TMailFailureHook hook;
-  {
-    std::lock_guard lock(MailThreads().Mutex);
-    hook = MailThreads().Hook;
-  }
-  if (hook) {
-    hook(message);
-  } else {
-    std::fprintf(stderr, "%s\n", message.c_str());
-    std::fflush(stderr);
-  }
 }
 
 }  // namespace
@@ -274,6 +259,10 @@ std::string SendMailNow(const TMailConfig& config, const TMailRoute& route,
     if (route.Host.empty()) return "No SMTP server is set";
     const auto recipients = SplitRecipients(config.Recipients);
     if (recipients.empty()) return "No recipient address is set";
+    // An empty sender would go out as "MAIL FROM:<>", the null sender of
+    // bounce messages, which servers treat differently or refuse late.
+    const std::string sender = ParseMailAddress(OneLine(config.MailAddress)).Address;
+    if (sender.empty()) return "No sender address is set in the mail options";
 
     net::SmtpSettings settings;
     settings.Host = route.Host;
@@ -292,7 +281,7 @@ std::string SendMailNow(const TMailConfig& config, const TMailRoute& route,
     try {
       client.Connect();
       if (config.Authed) client.Authenticate(config.User, config.Pass);
-      client.MailFrom(ParseMailAddress(OneLine(config.MailAddress)).Address);
+      client.MailFrom(sender);
       for (const auto& r : recipients) client.RcptTo(ParseMailAddress(r).Address);
       client.Data(BuildMailMessage(config, NewMailStamp(config)));
     } catch (...) {
@@ -312,11 +301,6 @@ std::string SendMailNow(const TMailConfig& config, const TMailRoute& route,
   } catch (...) {
     return "Unknown error";
   }
-}
-
-void SetMailFailureHook(TMailFailureHook hook) {
-  std::lock_guard lock(MailThreads().Mutex);
-  MailThreads().Hook = std::move(hook);
 }
 
 void TSendMailThread::Start(TMailConfig config, std::string what, TMailTimeouts timeouts) {
@@ -340,14 +324,14 @@ void TSendMailThread::Start(TMailConfig config, std::string what, TMailTimeouts 
     std::thread([job = std::move(job), finished]() mutable {
       const std::string error =
           SendMailNow(job->Config, NotificationMailRoute(job->Config), job->Timeouts);
-      if (!error.empty()) ReportMailFailure(job->What + " failed: " + error);
+      if (!error.empty()) ReportOperatorMessage(job->What + " failed: " + error);
       // Everything the mail owned is freed before it counts as finished.
       job.reset();
       finished();
     }).detach();
   } catch (const std::exception& e) {
     finished();
-    ReportMailFailure(label + " failed: " + e.what());
+    ReportOperatorMessage(label + " failed: " + e.what());
   }
 }
 

@@ -9,7 +9,6 @@
 // the first byte on port 465).
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -72,19 +71,14 @@ TMailStamp NewMailStamp(const TMailConfig& config);
 std::string BuildMailMessage(const TMailConfig& config, const TMailStamp& stamp);
 
 // Sends the mail now and waits for the outcome: an empty text when the
-// server accepted it, else the reason. Never throws.
+// server accepted it, else the reason. A mail without server, recipient or
+// sender address is refused before any connection. Never throws.
 std::string SendMailNow(const TMailConfig& config, const TMailRoute& route,
                         const TMailTimeouts& timeouts = {});
 
-// Where reports of failed background mails go: one line such as
-// "Mail for web1 failed: REASON". By default they are written to stderr; the
-// main window installs a hook that shows them in its status bar. The hook is
-// called on the mail's thread. An empty function restores the default.
-using TMailFailureHook = std::function<void(const std::string& message)>;
-void SetMailFailureHook(TMailFailureHook hook);
-
 // One mail on its own detached thread. The caller gets nothing back and never
-// waits; a failure is reported as "WHAT failed: REASON" through the hook.
+// waits; a failure is reported to the operator (ReportOperatorMessage, on
+// the mail's thread) as "WHAT failed: REASON".
 class TSendMailThread {
  public:
   // `what` names the mail in a failure report: "Mail for NAME" or

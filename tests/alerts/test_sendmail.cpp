@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "alerts/UnitSendMailThread.h"
+#include "platform/OperatorMessages.h"
 #include "support/ChildProcess.h"
 #include "support/ScriptedLineServer.h"
 #include "support/SmtpSink.h"
@@ -404,12 +405,21 @@ TEST(MailToScriptedServer, SilentServerTimesOut) {
       << error;
 }
 
-TEST(MailSettings, MissingServerOrRecipientsSaySo) {
+// Each is refused before any connection: port 1 has no server, so an attempt
+// would report a connection error instead.
+TEST(MailSettings, MissingServerRecipientsOrSenderSaySo) {
   TMailConfig config = MailTo("ops@example.org", "s", "b");
   config.Server = " ";
   EXPECT_EQ(SendMailNow(config, NotificationMailRoute(config), kShort), "No SMTP server is set");
   config = MailTo("\r\n", "s", "b");
   EXPECT_EQ(SendMailNow(config, PlainRoute(1), kShort), "No recipient address is set");
+  for (const char* sender : {"", "  ", "Ostravue Monitor <>", "\r\n"}) {
+    SCOPED_TRACE(sender);
+    config = MailTo("ops@example.org", "s", "b");
+    config.MailAddress = sender;
+    EXPECT_EQ(SendMailNow(config, PlainRoute(1), kShort),
+              "No sender address is set in the mail options");
+  }
 }
 
 // ---- The mail thread ----------------------------------------------------------------------
@@ -418,14 +428,14 @@ class MailThread : public MailToSink {
  protected:
   void TearDown() override {
     EXPECT_TRUE(TSendMailThread::WaitUntilIdle(std::chrono::seconds(20)));
-    SetMailFailureHook({});
+    SetOperatorMessageSink({});
   }
   std::vector<std::string> Reports() {
     std::lock_guard lock(Mutex);
     return Failures;
   }
   void CollectFailures() {
-    SetMailFailureHook([this](const std::string& message) {
+    SetOperatorMessageSink([this](const std::string& message) {
       std::lock_guard lock(Mutex);
       Failures.push_back(message);
     });
@@ -448,7 +458,7 @@ TEST_F(MailThread, SendsWithTheNotificationRoute) {
   EXPECT_TRUE(Reports().empty());
 }
 
-TEST_F(MailThread, FailureGoesToTheHookOrToStderr) {
+TEST_F(MailThread, FailureGoesToTheOperatorSinkOrToStderr) {
   const int closedPort = testsupport::FreeTcpPort();
   TMailConfig config = MailTo("ops@example.org", "s", "b");
   config.SSL = true;
@@ -462,7 +472,7 @@ TEST_F(MailThread, FailureGoesToTheHookOrToStderr) {
   EXPECT_EQ(reports[0].rfind("Mail for web1 failed: ", 0), 0u) << reports[0];
   EXPECT_NE(reports[0].find(std::to_string(closedPort)), std::string::npos) << reports[0];
 
-  SetMailFailureHook({});
+  SetOperatorMessageSink({});
   ::testing::internal::CaptureStderr();
   TSendMailThread::Start(config, "Report mail", kShort);
   ASSERT_TRUE(TSendMailThread::WaitUntilIdle(std::chrono::seconds(20)));
