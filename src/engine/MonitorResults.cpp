@@ -42,6 +42,11 @@ void TbaseMonitorItem::SetStartTime(TDateTime startTime) {
   Statistics.StartTime = startTime;
 }
 
+TDateTime TbaseMonitorItem::StartTime() const {
+  std::lock_guard lock(ResultsMutex);
+  return Statistics.StartTime;
+}
+
 TstatusInfo TbaseMonitorItem::LastResult() const {
   std::lock_guard lock(ResultsMutex);
   return LastRecorded;

@@ -1,11 +1,13 @@
 #include "engine/MonitorThread.h"
 
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <utility>
 
 #include "engine/UnitBaseMonitorItem.h"
+#include "platform/OperatorMessages.h"
 #include "platform/Ticks.h"
 
 // ---- Registry of live threads -----------------------------------------------
@@ -15,6 +17,7 @@ namespace {
 std::mutex RegistryMutex;
 std::condition_variable RegistryChanged;
 int LiveThreads = 0;
+TThreadLauncher Launcher;  // empty: a detached std::thread
 
 void ThreadEnded() {
   std::lock_guard lock(RegistryMutex);
@@ -33,6 +36,28 @@ bool WaitForMonitorThreads(std::chrono::milliseconds timeout) {
   std::unique_lock lock(RegistryMutex);
   return RegistryChanged.wait_for(lock, timeout, [] { return LiveThreads == 0; });
 }
+
+void SetMonitorThreadLauncher(TThreadLauncher launcher) {
+  std::lock_guard lock(RegistryMutex);
+  Launcher = std::move(launcher);
+}
+
+namespace {
+
+void LaunchThread(std::function<void()> body) {
+  TThreadLauncher launcher;
+  {
+    std::lock_guard lock(RegistryMutex);
+    launcher = Launcher;
+  }
+  if (launcher) {
+    launcher(std::move(body));
+  } else {
+    std::thread(std::move(body)).detach();
+  }
+}
+
+}  // namespace
 
 // ---- One check -----------------------------------------------------------------
 
@@ -79,8 +104,10 @@ void TdoMonitor::Launch(std::shared_ptr<TbaseMonitorItem> item,
     std::lock_guard lock(RegistryMutex);
     ++LiveThreads;
   }
+  // A std::function must be copyable; the run itself is handed over once.
+  auto run = std::make_shared<std::unique_ptr<TdoMonitor>>(std::move(self));
   try {
-    std::thread(&TdoMonitor::ThreadMain, std::move(self)).detach();
+    LaunchThread([run] { ThreadMain(std::move(*run)); });
   } catch (...) {
     ThreadEnded();
     throw;
@@ -104,11 +131,30 @@ void TdoMonitor::Execute() {
     }
     Notificator.reset();
     if (item.OnThreadEnd) item.OnThreadEnd(*this);
+  } catch (const std::exception& e) {
+    EndRunOnError(*e.what() != '\0' ? e.what() : "Unknown error");
   } catch (...) {
-    // An error that escapes an item operation ends this run without a
-    // record; the item stays running without a thread until it is stopped
-    // and started again. Nothing is shown: there is nobody to show it to.
+    EndRunOnError("Unknown error");
   }
+}
+
+void TdoMonitor::EndRunOnError(const std::string& error) {
+  // An error that escaped an item operation ends this run without a record.
+  // The item must not go on showing as running with no thread behind it, so
+  // it is stopped, on the window thread where Start and Stop are serialised:
+  // a run the operator stopped meanwhile may have a newer run behind it,
+  // whose state is not this run's to change.
+  TbaseMonitorItem& item = *FItem;
+  bool stopped = false;
+  try {
+    WindowThread->RunOnWindowThread([&] {
+      if (Stop.stop_requested()) return;
+      item.Stop();
+      stopped = true;
+    });
+  } catch (...) {
+  }
+  if (stopped) ReportOperatorMessage("Item \"" + item.Name + "\" stopped: " + error);
 }
 
 void TdoMonitor::RunCycle() {

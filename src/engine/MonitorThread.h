@@ -10,8 +10,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stop_token>
+#include <string>
 
 #include "engine/AlertDispatcher.h"
 #include "platform/WindowThread.h"
@@ -35,6 +37,7 @@ class TdoMonitor {
   void Execute();
   void RunCycle();
   void DoMonitored();
+  void EndRunOnError(const std::string& error);
   void Sleep(std::uint64_t milliseconds);
 
   std::shared_ptr<TbaseMonitorItem> FItem;
@@ -49,6 +52,13 @@ class TdoMonitor {
 // item.CurrentResult; nothing is recorded. An error escaping CheckService
 // passes on after the client is released. Runs on the calling thread.
 void CheckOnce(TbaseMonitorItem& item);
+
+// How the thread of a run is started: by default as a detached std::thread
+// running `body`. A launcher raises std::system_error when no thread can be
+// created (the system's thread limit); tests install one that fails so.
+// An empty function restores the default.
+using TThreadLauncher = std::function<void(std::function<void()> body)>;
+void SetMonitorThreadLauncher(TThreadLauncher launcher);
 
 // Monitor threads that have not ended yet (all items, guard included).
 int LiveMonitorThreads();

@@ -180,6 +180,9 @@ class TbaseMonitorItem : public std::enable_shared_from_this<TbaseMonitorItem> {
   // CurrentResult = record; UpdateStatistics; AddResult(true).
   void AddHistoryResult(const TstatusInfo& record);
   void SetStartTime(TDateTime startTime);
+  // Statistics.StartTime, read under the item's mutex: Start renews it on
+  // the window thread while a run that is ending may still compose a mail.
+  TDateTime StartTime() const;
   // State, last recorded result, statistics and results, as one consistent copy.
   TMonitorSnapshot Snapshot() const;
   // Only the last recorded result: what a per-check handler needs, without

@@ -132,6 +132,21 @@ void TMonitorItems::StopAll() {
   for (auto& item : FItems) item->Stop();
 }
 
+namespace {
+
+// One item that cannot start (no thread can be created now) must not keep
+// the others from loading and starting: it stays in the collection, stopped,
+// and the operator is told.
+void StartLoaded(TbaseMonitorItem& item, std::ostream& errors) {
+  try {
+    item.Start();
+  } catch (const std::exception& e) {
+    errors << "Item \"" << item.Name << "\" not started: " << e.what() << std::endl;
+  }
+}
+
+}  // namespace
+
 void TMonitorItems::LoadAll(TCustomIniFile& ini,
                             const std::function<void(TbaseMonitorItem&)>& connect,
                             std::ostream& errors) {
@@ -148,7 +163,7 @@ void TMonitorItems::LoadAll(TCustomIniFile& ini,
     if (connect) connect(*item);
     item->LoadFromIni(ini);
     Add(item);
-    if (item->RunOnStartUp) item->Start();
+    if (item->RunOnStartUp) StartLoaded(*item, errors);
   }
 }
 

@@ -65,7 +65,9 @@ class TMonitorItems {
 
   // Loads every section of `ini` in file order: kind, name, `connect` (to
   // attach the item's events), LoadFromIni, Add, Start when RunOnStartUp.
-  // A section of an unknown kind is skipped with a line on `errors`.
+  // A section of an unknown kind is skipped with a line on `errors`; an item
+  // whose start fails (no thread can be created) stays stopped, with a line
+  // "Item "NAME" not started: REASON" on `errors`.
   void LoadAll(TCustomIniFile& ini, const std::function<void(TbaseMonitorItem&)>& connect,
                std::ostream& errors);
 

@@ -2,11 +2,15 @@
 // remove, pausing and resuming everything, finding an item by name.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "config/UnitPublicFunctions.h"
@@ -76,6 +80,30 @@ TEST_F(MonitorItems, LoadsInFileOrderAndStartsRunOnStartUpItems) {
   EXPECT_EQ(Items.Items(2)->ServiceType, 0);  // no "ServiceType": kind 0
   EXPECT_EQ(Items.Items(2)->Host, "plain.example.test");
   EXPECT_EQ(LiveMonitorThreads(), 1);
+}
+
+// As at the system's thread limit: the second item's thread cannot be
+// created. That item stays in the list, stopped, and the others start.
+TEST_F(MonitorItems, AnItemWhoseThreadCannotBeCreatedStaysStoppedAndTheOthersStart) {
+  int launches = 0;
+  SetMonitorThreadLauncher([&launches](std::function<void()> body) {
+    if (++launches == 2) throw std::system_error(EAGAIN, std::generic_category());
+    std::thread(std::move(body)).detach();
+  });
+  Load("[A]\r\nServiceType=200\r\nRunOnStartUp=1\r\nInterval=3600\r\n"
+       "[B]\r\nServiceType=200\r\nRunOnStartUp=1\r\nInterval=3600\r\n"
+       "[C]\r\nServiceType=200\r\nRunOnStartUp=1\r\nInterval=3600\r\n");
+  SetMonitorThreadLauncher(nullptr);
+
+  EXPECT_EQ(Names(Items), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(Errors.str(), "Item \"B\" not started: " + std::generic_category().message(EAGAIN) + "\n");
+  EXPECT_EQ(Items.Items(0)->State, TbaseMonitorItem::StateRunning);
+  EXPECT_EQ(Items.Items(1)->State, TbaseMonitorItem::StateStopped);
+  EXPECT_EQ(Items.Items(2)->State, TbaseMonitorItem::StateRunning);
+  EXPECT_EQ(LiveMonitorThreads(), 2);
+  // Once threads can be created again, the operator can start it.
+  Items.Items(1)->Start();
+  EXPECT_EQ(Items.Items(1)->State, TbaseMonitorItem::StateRunning);
 }
 
 TEST_F(MonitorItems, EditMovesTheSectionToTheEnd) {

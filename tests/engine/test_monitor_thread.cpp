@@ -6,6 +6,8 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "engine/AlertDispatcher.h"
 #include "engine/MonitorThread.h"
 #include "engine/UnitBaseMonitorItem.h"
+#include "platform/OperatorMessages.h"
 #include "platform/WindowThread.h"
 #include "support/FakeMonitorItem.h"
 #include "support/TempDataFolder.h"
@@ -228,16 +231,53 @@ TEST_F(MonitorThread, BlockedOutItemChecksOnceTheWindowEnds) {
   EXPECT_TRUE(WaitFor([&] { return Monitored == 1; }, 3s));
 }
 
-TEST_F(MonitorThread, ErrorEscapingTheCheckEndsTheRunWithoutRecord) {
+// The run ends without a record, and the item says so: it shows as stopped
+// and the operator is told why.
+TEST_F(MonitorThread, ErrorEscapingTheCheckStopsTheItemAndTellsTheOperator) {
+  std::vector<std::string> messages;
+  std::mutex messagesMutex;
+  SetOperatorMessageSink([&](const std::string& message) {
+    std::lock_guard lock(messagesMutex);
+    messages.push_back(message);
+  });
   Item->Script({FakeStep{0, "", 0, 0ms, false, true}});
   Item->Start();
   ASSERT_TRUE(WaitForMonitorThreads(5s));
+  SetOperatorMessageSink(nullptr);
   EXPECT_EQ(Item->Calls(), (std::vector<std::string>{"Prepare", "Check", "Release"}));
   EXPECT_EQ(Item->Snapshot().Statistics.CheckCount, 0u);
   EXPECT_EQ(Monitored, 0);
   EXPECT_EQ(ThreadEnds, 0);
   EXPECT_EQ(Dispatchers.Destroyed, 1);  // nothing leaks
+  EXPECT_EQ(Item->State, TbaseMonitorItem::StateStopped);
+  EXPECT_EQ(messages, (std::vector<std::string>{"Item \"svc\" stopped: fake check escaped"}));
+
+  // Started again, it runs as before.
+  Item->Start();
+  EXPECT_TRUE(Item->WaitForChecks(2, 5s));
+  EXPECT_TRUE(WaitFor([&] { return Monitored == 1; }));
   EXPECT_EQ(Item->State, TbaseMonitorItem::StateRunning);
+}
+
+// An error from the window's own handler ends the run the same way; the
+// hand-over runs on a real loop here, as in the program.
+TEST_F(MonitorThread, ErrorEscapingTheHandOverStopsTheItemToo) {
+  auto loop = std::make_shared<THeadlessEventLoop>();
+  SetWindowThread(loop);
+  std::string message;
+  SetOperatorMessageSink([&](const std::string& m) {
+    message = m;
+    loop->Quit();
+  });
+  Item->OnMonitored = [](TbaseMonitorItem&) { throw std::runtime_error("list row gone"); };
+  loop->StartTimer(10s, [&] { loop->Quit(); });  // in case no message comes
+  std::thread window([&] { loop->Run(); });
+  Item->Start();
+  window.join();  // ends once the message has come
+  ASSERT_TRUE(WaitForMonitorThreads(5s));
+  SetOperatorMessageSink(nullptr);
+  EXPECT_EQ(message, "Item \"svc\" stopped: list row gone");
+  EXPECT_EQ(Item->State, TbaseMonitorItem::StateStopped);
 }
 
 TEST_F(MonitorThread, HandOverRunsOnTheWindowThreadAndNeverHoldsUpExit) {
