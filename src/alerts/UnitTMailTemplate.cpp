@@ -128,7 +128,7 @@ std::string ReplaceMailVariables(const TbaseMonitorItem& item, const std::string
   out = ReplaceAll(out, "<%Time%>", DateTimeToStr(item.CurrentResult.CheckTime));
   out = ReplaceAll(out, "<%Status%>", StatusText(item.CurrentResult.Status));
   out = ReplaceAll(out, "<%Description%>", item.CurrentResult.Description);
-  out = ReplaceAll(out, "<%StartTime%>", DateTimeToStr(item.Statistics.StartTime));
+  out = ReplaceAll(out, "<%StartTime%>", DateTimeToStr(item.StartTime()));
   return out;
 }
 

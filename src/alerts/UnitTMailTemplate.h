@@ -76,8 +76,9 @@ TMailTemplate DefaultMailTemplate();
 // The six placeholders replaced by the item's values, one pass each in this
 // order over the whole text: <%ItemName%>, <%Host%>, <%Time%>, <%Status%>,
 // <%Description%>, <%StartTime%>. A value put in by an earlier pass is seen
-// by the later ones. Reads the item's CurrentResult and Statistics.StartTime:
-// call it on the item's monitor thread, or while no thread runs the item.
+// by the later ones. Reads the item's CurrentResult: call it on the item's
+// monitor thread, or while no thread runs the item. The start time is read
+// under the item's lock, since Start may renew it meanwhile.
 std::string ReplaceMailVariables(const TbaseMonitorItem& item, const std::string& text);
 
 // The subject and body for the item from the template `templateName`, or

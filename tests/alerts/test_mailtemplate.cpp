@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <string>
+#include <thread>
+
 #include "alerts/UnitTMailTemplate.h"
 #include "config/UnitPublicFunctions.h"
 #include "support/FakeMonitorItem.h"
@@ -169,6 +173,30 @@ TEST_F(Composition, EveryOfferedVariableIsReplaced) {
     SCOPED_TRACE(v.Variable);
     EXPECT_EQ(ReplaceMailVariables(item, v.Variable).find("<%"), std::string::npos);
   }
+}
+
+// A monitor thread of a run that is ending may compose a mail while the
+// window thread starts the item again and renews its start time: the start
+// time is read under the item's lock, as it is written (ThreadSanitizer
+// reports the race otherwise).
+TEST_F(Composition, StartTimeIsReadWhileAnotherThreadRenewsIt) {
+  std::atomic<bool> done{false};
+  std::thread window([&] {
+    for (int i = 0; i < 2000; ++i)
+      item.SetStartTime(EncodeDateTime({2026, 12, 12, 23, 0, i % 60, 0}));
+    done = true;
+  });
+  int composed = 0;
+  while (!done || composed == 0) {
+    const std::string text = ReplaceMailVariables(item, "<%StartTime%>");
+    ++composed;
+    if (text.rfind("2026-12-12 23:00:", 0) != 0) {
+      ADD_FAILURE() << text;
+      break;
+    }
+  }
+  window.join();
+  EXPECT_EQ(ReplaceMailVariables(item, "<%StartTime%>"), "2026-12-12 23:00:19");
 }
 
 TEST_F(Composition, DefaultTemplateWhenNameIsEmptyOrMissing) {
