@@ -180,22 +180,22 @@ TEST_F(Composition, EveryOfferedVariableIsReplaced) {
 // time is read under the item's lock, as it is written (ThreadSanitizer
 // reports the race otherwise).
 TEST_F(Composition, StartTimeIsReadWhileAnotherThreadRenewsIt) {
-  std::atomic<bool> done{false};
-  std::thread window([&] {
-    for (int i = 0; i < 2000; ++i)
-      item.SetStartTime(EncodeDateTime({2026, 12, 12, 23, 0, i % 60, 0}));
-    done = true;
-  });
-  int composed = 0;
-  while (!done || composed == 0) {
-    const std::string text = ReplaceMailVariables(item, "<%StartTime%>");
-    ++composed;
-    if (text.rfind("2026-12-12 23:00:", 0) != 0) {
-      ADD_FAILURE() << text;
-      break;
+  std::atomic<bool> composing{true};
+  std::string wrong;
+  std::thread monitor([&] {
+    for (int i = 0; i < 500 && wrong.empty(); ++i) {
+      const std::string text = ReplaceMailVariables(item, "<%StartTime%>");
+      if (text.rfind("2026-12-12 23:00:", 0) != 0) wrong = text;
     }
-  }
-  window.join();
+    composing = false;
+  });
+  // The window thread renews the start time for as long as mails are
+  // composed, so the two always overlap.
+  for (int second = 0; composing; second = (second + 1) % 60)
+    item.SetStartTime(EncodeDateTime({2026, 12, 12, 23, 0, second, 0}));
+  monitor.join();
+  EXPECT_EQ(wrong, "");
+  item.SetStartTime(EncodeDateTime({2026, 12, 12, 23, 0, 19, 0}));
   EXPECT_EQ(ReplaceMailVariables(item, "<%StartTime%>"), "2026-12-12 23:00:19");
 }
 
