@@ -12,11 +12,11 @@
 #include <exception>
 
 #include "alerts/HeadlessAlerts.h"
-#include "alerts/UnitSendMailThread.h"
 #include "app/Modes.h"
 #include "checks/RegisterChecks.h"
 #include "config/UnitPublicFunctions.h"
 #include "engine/MonitorThread.h"
+#include "platform/OperatorMessages.h"
 #include "ui/MessageLog.h"
 #include "ui/OperatorPrompts.h"
 #include "ui/QtWindowThread.h"
@@ -38,7 +38,7 @@ int RunWindow(ui::TOperatorPrompts& prompts) {
   ui::TMessageLog messages;
   // Failures that no command waits for go to the message log, never into a
   // box of their own.
-  SetMailFailureHook(ui::MessageLogSink(&messages, window));
+  SetOperatorMessageSink(ui::MessageLogSink(&messages, window));
 
   ui::TMainWindowSetup setup;
   setup.Items = ItemsIni.get();
@@ -61,7 +61,7 @@ int RunWindow(ui::TOperatorPrompts& prompts) {
     window->Quit();
     form.MonitorItems().StopAll();
   }
-  SetMailFailureHook({});
+  SetOperatorMessageSink({});
   const bool threadsEnded = WaitForMonitorThreads(ExitWait);
   const int mailsLeft = WaitForMailThreads(std::chrono::seconds(1));
   if (!threadsEnded || mailsLeft > 0) {
