@@ -36,6 +36,18 @@ constexpr ValueOption ValueOptions[] = {
     {"--lang", &CommandLine::lang},
 };
 
+// Options without an argument that go with one mode.
+struct FlagOption {
+  const char* Name;
+  bool CommandLine::*Field;
+  Mode OnlyWith;
+  const char* OnlyWithName;
+};
+
+constexpr FlagOption FlagOptions[] = {
+    {"--force", &CommandLine::force, Mode::Import, "--import"},
+};
+
 const ModeOption* FindMode(const std::string& arg) {
   for (const ModeOption& m : ModeOptions) {
     if (arg == m.Name) return &m;
@@ -48,6 +60,23 @@ const ValueOption* FindValue(const std::string& arg) {
     if (arg == v.Name) return &v;
   }
   return nullptr;
+}
+
+const FlagOption* FindFlag(const std::string& arg) {
+  for (const FlagOption& f : FlagOptions) {
+    if (arg == f.Name) return &f;
+  }
+  return nullptr;
+}
+
+bool CheckFlags(const CommandLine& cl, std::string& error) {
+  for (const FlagOption& f : FlagOptions) {
+    if (cl.*(f.Field) && cl.mode != f.OnlyWith) {
+      error = std::string(f.Name) + " goes only with " + f.OnlyWithName;
+      return false;
+    }
+  }
+  return true;
 }
 
 // The report needs its output file; the range defaults to the whole log.
@@ -102,6 +131,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         return std::nullopt;
       }
       target = v->Field;
+    } else if (const FlagOption* f = FindFlag(arg)) {
+      if (cl.*(f->Field)) {
+        error = arg + " is given twice";
+        return std::nullopt;
+      }
+      cl.*(f->Field) = true;
     } else {
       error = "unknown option \"" + arg + "\"";
       return std::nullopt;
@@ -116,6 +151,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
   if (cl.mode == Mode::Help || cl.mode == Mode::Version) return cl;
   if (!CheckReportOptions(cl, error)) return std::nullopt;
   if (!CheckLangOption(cl, error)) return std::nullopt;
+  if (!CheckFlags(cl, error)) return std::nullopt;
   return cl;
 }
 
@@ -127,6 +163,8 @@ const char* UsageText() {
          "  --check NAME              run one check of item NAME; exit 0 on OK, 1 on Error\n"
          "  --export FILE             write a configuration backup to FILE\n"
          "  --import FILE             restore the configuration from backup FILE\n"
+         "  --import FILE --force     also import a backup that holds no items, no options\n"
+         "                            and no templates\n"
          "  --report NAME --from T --to T --out FILE\n"
          "                            write the HTML report of item NAME's log range\n"
          "                            (--from and --to default to the whole log)\n"

@@ -1,7 +1,7 @@
 #pragma once
 // The command line of the program:
 //   ostravue [--data-dir DIR] [--lang zh|en] [MODE]
-//   MODE: --headless | --check NAME | --export FILE | --import FILE
+//   MODE: --headless | --check NAME | --export FILE | --import FILE [--force]
 //       | --report NAME --from T --to T --out FILE | --help | --version
 
 #include <optional>
@@ -18,6 +18,7 @@ struct CommandLine {
   std::string out;      // --report --out FILE
   std::string dataDir;  // --data-dir DIR; empty when not given
   std::string lang;     // --lang zh|en (the desktop program); empty when not given
+  bool force = false;   // --import --force: import a backup that holds nothing
 };
 
 // Parses the arguments after the program name. On bad usage returns nullopt

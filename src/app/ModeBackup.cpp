@@ -34,7 +34,9 @@ int RunImport(const CommandLine& cl) {
   const auto lock = DataFolderLock::TryAcquire(DataFolder(), error);
   if (!lock) return Refuse(error);
   try {
-    ImportConfiguration(cl.file);
+    ImportConfiguration(cl.file, {}, cl.force);
+  } catch (const EEmptyBackup& e) {
+    return Refuse(std::string(e.what()) + "; use --force to import it anyway");
   } catch (const std::exception& e) {
     return Refuse(e.what());
   }

@@ -72,7 +72,9 @@ int main(int argc, char** argv) {
 #ifdef OSTRAVUE_WITH_GUI
     if (desktop) return RunDesktop(*cl);
 #endif
-    EnsureDataFolders();
+    // An export only reads; it must not create the folder that a mistyped
+    // --data-dir names (and then back up an empty configuration).
+    if (cl->mode != CommandLine::Mode::Export) EnsureDataFolders();
     OpenDataFiles();
     return Dispatch(*cl);
   } catch (const std::exception& e) {

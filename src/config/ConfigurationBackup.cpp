@@ -1,5 +1,9 @@
 #include "config/ConfigurationBackup.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+
 #include "config/UnitPublicFunctions.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileIo.h"
@@ -18,6 +22,33 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 [[noreturn]] void FailInvalid(const std::string& path, std::string_view reason) {
   throw EInvalidBackup(path + " is not a valid " + std::string(BackupTitle) + " backup file" +
                        std::string(reason));
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// A data folder that is missing or holds no data file has nothing to back
+// up; most likely --data-dir names the wrong folder.
+void CheckSomethingToExport(const std::array<std::string, BackupBlockCount>& dataFiles) {
+  const std::string folder = DataFolder();
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    throw std::runtime_error("Data folder " + folder + " does not exist");
+  for (const auto& file : dataFiles) {
+    if (Exists(file)) return;
+  }
+  throw std::runtime_error("Data folder " + folder + " holds no data files");
+}
+
+// Whether a block holds anything a store would load (a section).
+bool HoldsSomething(const std::string& block) {
+  TMemIniFile parsed("");
+  parsed.SetText(block);
+  std::vector<std::string> sections;
+  parsed.ReadSections(sections);
+  return !sections.empty();
 }
 
 // Reloads the open stores of the first `count` data files (block order).
@@ -64,7 +95,9 @@ std::string BuildBackupText(const std::array<std::string, BackupBlockCount>& dat
 }
 
 void ExportConfiguration(const std::string& backupPath) {
-  AtomicWriteFile(backupPath, BuildBackupText(BackupTargetFiles()), 0600);
+  const auto dataFiles = BackupTargetFiles();
+  CheckSomethingToExport(dataFiles);
+  AtomicWriteFile(backupPath, BuildBackupText(dataFiles), 0600);
 }
 
 std::array<std::string, BackupBlockCount> ParseBackup(std::string_view content,
@@ -91,10 +124,18 @@ std::array<std::string, BackupBlockCount> ParseBackup(std::string_view content,
   return blocks;
 }
 
+bool BackupHoldsNothing(const std::array<std::string, BackupBlockCount>& blocks) {
+  return std::none_of(blocks.begin(), blocks.end(), HoldsSomething);
+}
+
 void ImportConfiguration(const std::string& backupPath,
-                         const std::function<void()>& reloadItems) {
+                         const std::function<void()>& reloadItems, bool importEmpty) {
   const auto targets = BackupTargetFiles();
   const auto blocks = ParseBackup(ReadWholeFile(backupPath), backupPath);
+  if (!importEmpty && BackupHoldsNothing(blocks)) {
+    throw EEmptyBackup("Backup " + backupPath +
+                       " holds no items, no options and no templates");
+  }
 
   std::size_t written = 0;
   // The files written hold the new configuration; their stores and the items

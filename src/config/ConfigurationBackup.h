@@ -31,6 +31,15 @@ class EInvalidBackup : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Raised by an import of a backup whose three blocks hold nothing at all
+// (no section in any of them): "Backup PATH holds no items, no options and
+// no templates". Importing it would empty a working configuration, which is
+// what an export of a mistyped data folder would otherwise lead to.
+class EEmptyBackup : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // The data files, in block order: the stores' FileName when the stores are
 // open, else the data-folder paths.
 std::array<std::string, BackupBlockCount> BackupTargetFiles();
@@ -49,9 +58,13 @@ void AppendFileToBackup(std::vector<std::string>& backup, const std::string& pat
 std::string BuildBackupText(const std::array<std::string, BackupBlockCount>& dataFiles);
 
 // Writes the backup of the current data files to `backupPath` (atomically,
-// mode 0600 since the options hold passwords). Raises EFCreateError
-// ("Cannot create file "PATH". REASON") or the read error of
-// AppendFileToBackup.
+// mode 0600 since the options hold passwords). A data folder that does not
+// exist, or holds none of the three data files, has nothing to back up:
+// std::runtime_error "Data folder DIR does not exist" or "Data folder DIR
+// holds no data files", and nothing is written. One missing data file is an
+// empty block (the options and template files appear at their first save).
+// Raises EFCreateError ("Cannot create file "PATH". REASON") or the read
+// error of AppendFileToBackup.
 void ExportConfiguration(const std::string& backupPath);
 
 // Checks a backup's content and returns the text of each data file (CR LF
@@ -63,14 +76,21 @@ void ExportConfiguration(const std::string& backupPath);
 std::array<std::string, BackupBlockCount> ParseBackup(std::string_view content,
                                                       const std::string& path);
 
+// Whether the blocks of a backup (as ParseBackup returns them) hold nothing
+// a store would load: no section in any of them. Importing such a backup
+// empties the configuration.
+bool BackupHoldsNothing(const std::array<std::string, BackupBlockCount>& blocks);
+
 // Imports the backup at `backupPath`: reads and checks it (nothing is written
-// when it is invalid or unreadable), writes each data file atomically, then
+// when it is invalid or unreadable, nor, unless `importEmpty`, when its three
+// blocks hold nothing: EEmptyBackup), writes each data file atomically, then
 // reloads the three open stores from their files and calls `reloadItems` so
 // the caller can stop its old items and load the imported ones. When a data
 // file cannot be written, the files already written are still reloaded before
 // the error (EFCreateError) reaches the caller.
 void ImportConfiguration(const std::string& backupPath,
-                         const std::function<void()>& reloadItems = {});
+                         const std::function<void()>& reloadItems = {},
+                         bool importEmpty = false);
 
 // The message shown after a successful import.
 inline constexpr std::string_view ImportCompleteMessage = "Import complete.";

@@ -6,7 +6,6 @@
 #include "config/ConfigurationBackup.h"
 #include "config/UnitPublicFunctions.h"
 #include "platform/AtomicFile.h"
-#include "platform/TextUtil.h"
 #include "ui/OperatorPrompts.h"
 #include "ui/UnitMain.h"
 
@@ -20,12 +19,6 @@ std::string ReadBackupFile(const std::string& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-bool HoldsNothing(const std::array<std::string, BackupBlockCount>& blocks) {
-  for (const auto& block : blocks)
-    if (!TrimBlanks(block).empty()) return false;
-  return true;
 }
 
 QString BackupFilter() { return QCoreApplication::translate("ui::TfrmMain", "Backup File (*.bak)"); }
@@ -49,13 +42,13 @@ void TfrmMain::importConfiguration() {
     const std::string path = file.toStdString();
     const auto blocks = ParseBackup(ReadBackupFile(path), path);
     // Importing nothing would wipe a working configuration: only on request.
-    if (HoldsNothing(blocks) &&
+    if (BackupHoldsNothing(blocks) &&
         !Setup.Prompts->Confirm(
             this, tr("Backup %1 holds no items, no options and no templates. Import it anyway?")
                       .arg(file))) {
       return;
     }
-    ImportConfiguration(path, [this] { ReloadItemsFromFile(); });
+    ImportConfiguration(path, [this] { ReloadItemsFromFile(); }, true);
     Setup.Prompts->Information(this, tr(std::string(ImportCompleteMessage).c_str()));
   });
 }

@@ -1,6 +1,9 @@
 // ostravue --export FILE / --import FILE as scripts use them: exit codes, the
 // one line on stderr, and a backup that moves a configuration between data
 // folders.
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -37,8 +40,7 @@ class BackupCommandsTest : public ::testing::Test {
 };
 
 TEST_F(BackupCommandsTest, ExportThenImportOnAnotherFolderReproducesTheConfiguration) {
-  // The first run creates the data folder; then the configuration is written.
-  ASSERT_EQ(Ostravue(From.Path(), "--export", Backups / "empty.bak").ExitCode, 0);
+  std::filesystem::create_directory(From / "Ostravue");
   WriteTextFile(File(From, "MonitorItems.txt"),
                 "[web]\r\nServiceType=0\r\nHost=http://127.0.0.1:1/\r\nInterval=5\r\n");
   WriteTextFile(File(From, "TamrelOptions.txt"), "[LocalNet]\r\nNo1=http://a/\r\nStop=1\r\n");
@@ -49,12 +51,54 @@ TEST_F(BackupCommandsTest, ExportThenImportOnAnotherFolderReproducesTheConfigura
   ASSERT_EQ(exported.ExitCode, 0) << exported.Output;
   EXPECT_EQ(exported.Output, "");
 
-  const auto imported = Ostravue(To.Path(), "--import", backup);
+  // A new machine: the import creates the data folder, private to the user.
+  const auto imported = Ostravue(To / "new", "--import", backup);
   ASSERT_EQ(imported.ExitCode, 0) << imported.Output;
   EXPECT_EQ(imported.Output, "Import complete.\n");
   for (const char* name : {"MonitorItems.txt", "TamrelOptions.txt", "MailTemplate.txt"}) {
-    EXPECT_EQ(ReadTextFile(File(To, name)), ReadTextFile(File(From, name))) << name;
+    EXPECT_EQ(ReadTextFile(To / ("new/Ostravue/" + std::string(name))),
+              ReadTextFile(File(From, name)))
+        << name;
   }
+  struct stat st {};
+  ASSERT_EQ(::stat((To / "new/Ostravue").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+// A mistyped --data-dir: the export fails and creates nothing, so no backup
+// of an empty configuration comes to exist.
+TEST_F(BackupCommandsTest, ExportOfAFolderWithoutDataFilesFailsAndCreatesNothing) {
+  const std::string backup = Backups / "config.bak";
+  const auto missing = Ostravue(From / "typo", "--export", backup);
+  EXPECT_EQ(missing.ExitCode, 2);
+  EXPECT_EQ(missing.Output, "Data folder " + (From / "typo/Ostravue") + " does not exist\n");
+  EXPECT_FALSE(std::filesystem::exists(From / "typo"));
+
+  std::filesystem::create_directories(From / "Ostravue/logs");
+  const auto empty = Ostravue(From.Path(), "--export", backup);
+  EXPECT_EQ(empty.ExitCode, 2);
+  EXPECT_EQ(empty.Output, "Data folder " + (From / "Ostravue") + " holds no data files\n");
+  EXPECT_FALSE(std::filesystem::exists(backup));
+}
+
+TEST_F(BackupCommandsTest, BackupThatHoldsNothingNeedsForce) {
+  const std::string backup = Backups / "empty.bak";
+  WriteTextFile(backup, "Ostravue\r\n" + Sep + "\r\n" + Sep + "\r\n" + Sep + "\r\n");
+  std::filesystem::create_directory(To / "Ostravue");
+  WriteTextFile(File(To, "MonitorItems.txt"), "[keep]\r\n");
+
+  const auto refused = Ostravue(To.Path(), "--import", backup);
+  EXPECT_EQ(refused.ExitCode, 2);
+  EXPECT_EQ(refused.Output, "Backup " + backup +
+                                " holds no items, no options and no templates; use --force to "
+                                "import it anyway\n");
+  EXPECT_EQ(ReadTextFile(File(To, "MonitorItems.txt")), "[keep]\r\n");
+
+  const auto forced =
+      RunCommand({OSTRAVUE_BINARY, "--data-dir", To.Path(), "--import", backup, "--force"});
+  EXPECT_EQ(forced.ExitCode, 0) << forced.Output;
+  EXPECT_EQ(forced.Output, "Import complete.\n");
+  EXPECT_EQ(ReadTextFile(File(To, "MonitorItems.txt")), "");
 }
 
 struct RefusedImport {
@@ -70,7 +114,7 @@ TEST_P(RefusedImportTest, ExitsTwoWithOneLineAndWritesNothing) {
   const auto& c = GetParam();
   const std::string backup = Backups / "bad.bak";
   WriteTextFile(backup, c.Content);
-  ASSERT_EQ(Ostravue(To.Path(), "--export", Backups / "first.bak").ExitCode, 0);
+  std::filesystem::create_directory(To / "Ostravue");
   WriteTextFile(File(To, "MonitorItems.txt"), "[keep]\r\n");
 
   const auto result = Ostravue(To.Path(), "--import", backup);
@@ -90,6 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(BackupCommandsTest, ExportToAMissingFolderNamesTheFile) {
+  std::filesystem::create_directory(From / "Ostravue");
+  WriteTextFile(File(From, "MonitorItems.txt"), "[web]\r\n");
   const std::string target = Backups / "missing/config.bak";
   const auto result = Ostravue(From.Path(), "--export", target);
   EXPECT_EQ(result.ExitCode, 2);
@@ -99,8 +145,8 @@ TEST_F(BackupCommandsTest, ExportToAMissingFolderNamesTheFile) {
 
 TEST_F(BackupCommandsTest, ImportIsRefusedWhileTheDataFolderIsInUse) {
   const std::string backup = Backups / "config.bak";
-  ASSERT_EQ(Ostravue(From.Path(), "--export", backup).ExitCode, 0);
-  ASSERT_EQ(Ostravue(To.Path(), "--export", Backups / "first.bak").ExitCode, 0);
+  WriteTextFile(backup, "Ostravue\r\n[new]\r\n" + Sep + "\r\n" + Sep + "\r\n" + Sep + "\r\n");
+  std::filesystem::create_directory(To / "Ostravue");
   WriteTextFile(File(To, "MonitorItems.txt"), "[keep]\r\n");
   const std::string dataFolder = To / "Ostravue";
   std::string error;
@@ -115,7 +161,7 @@ TEST_F(BackupCommandsTest, ImportIsRefusedWhileTheDataFolderIsInUse) {
   running.reset();
   const auto imported = Ostravue(To.Path(), "--import", backup);
   EXPECT_EQ(imported.ExitCode, 0) << imported.Output;
-  EXPECT_EQ(ReadTextFile(File(To, "MonitorItems.txt")), "");
+  EXPECT_EQ(ReadTextFile(File(To, "MonitorItems.txt")), "[new]\r\n");
 }
 
 }  // namespace

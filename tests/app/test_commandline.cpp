@@ -33,7 +33,7 @@ TEST(CommandLine, HelpPrintsTheUsageOnStdout) {
   EXPECT_TRUE(o.Out.starts_with("usage: ostravue")) << o.Out;
   for (const char* option : {"--headless", "--check NAME", "--export FILE", "--import FILE",
                              "--report NAME --from T --to T --out FILE", "--data-dir DIR",
-                             "--lang zh|en"}) {
+                             "--lang zh|en", "--import FILE --force"}) {
     EXPECT_NE(o.Out.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(o.Err, "");
@@ -68,6 +68,9 @@ TEST(CommandLine, BadUsageGivesTheReasonAndTheUsageOnStderrAndExit2) {
       {{"--check", "web", "--out", "r.html"}, "--from, --to and --out go only with --report"},
       {{"--lang", "fr", "--headless"}, "--lang takes zh or en"},
       {{"--check", "web", "--lang", "zh"}, "--lang goes only with the desktop program or --headless"},
+      {{"--export", "b.bak", "--force"}, "--force goes only with --import"},
+      {{"--force"}, "--force goes only with --import"},
+      {{"--import", "b.bak", "--force", "--force"}, "--force is given twice"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Reason);

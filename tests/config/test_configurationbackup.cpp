@@ -56,6 +56,7 @@ TEST_F(ConfigurationBackupTest, ExportWritesTitleBlocksAndSeparatorsWithCrLf) {
 }
 
 TEST_F(ConfigurationBackupTest, ExportToAnUnwritablePlaceNamesTheFile) {
+  Data.WriteFile("MonitorItems.txt", "[web]\r\n");
   const std::string target = Data.Root() + "/no/such/folder/config.bak";
   try {
     ExportConfiguration(target);
@@ -105,24 +106,78 @@ TEST_F(ConfigurationBackupTest, RoundTripRewritesTheSameLinesAndReloadsStores) {
 }
 
 TEST_F(ConfigurationBackupTest, MissingDataFilesComeBackAsEmptyFiles) {
-  ExportConfiguration(BackupPath());
-  EXPECT_EQ(Data.ReadFile("../config.bak"), Backup("", "", ""));
-
   Data.WriteFile("MonitorItems.txt", "[web]\r\n");
+  ExportConfiguration(BackupPath());
+  EXPECT_EQ(Data.ReadFile("../config.bak"), Backup("[web]\r\n", "", ""));
+
+  Data.WriteFile("TamrelOptions.txt", "[SMTP]\r\nServer=mail\r\n");
   Data.Reopen();
   ImportConfiguration(BackupPath());
-  EXPECT_TRUE(std::filesystem::exists(Data.Items()));
-  EXPECT_EQ(Data.ReadFile("MonitorItems.txt"), "");
-  EXPECT_FALSE(ItemsIni->SectionExists("web"));
+  EXPECT_TRUE(std::filesystem::exists(Data.Options()));
+  EXPECT_TRUE(std::filesystem::exists(Data.Templates()));
+  EXPECT_EQ(Data.ReadFile("TamrelOptions.txt"), "");
+  EXPECT_FALSE(OptionsIni->SectionExists("SMTP"));
+}
+
+// Most likely --data-dir names the wrong folder: there is nothing to back up,
+// and a backup of nothing would empty a configuration when imported.
+TEST_F(ConfigurationBackupTest, ExportOfAFolderWithoutDataFilesIsRefused) {
+  struct Case {
+    const char* Name;
+    bool RemoveFolder;
+    std::string Message;
+  };
+  const Case cases[] = {
+      {"no data files", false, "Data folder " + Data.Data() + " holds no data files"},
+      {"no data folder", true, "Data folder " + Data.Data() + " does not exist"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.RemoveFolder) std::filesystem::remove_all(Data.Data());
+    try {
+      ExportConfiguration(BackupPath());
+      ADD_FAILURE() << "exported";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), c.Message);
+    }
+    EXPECT_FALSE(std::filesystem::exists(BackupPath()));
+  }
+  EXPECT_FALSE(std::filesystem::exists(Data.Data()));
+}
+
+TEST_F(ConfigurationBackupTest, BackupThatHoldsNothingIsImportedOnlyWhenAskedTo) {
+  Data.WriteFile("MonitorItems.txt", "[old]\r\n");
+  Data.WriteFile("TamrelOptions.txt", "[SMTP]\r\nServer=mail\r\n");
+  Data.Reopen();
+  // Blank lines, comments and lines outside a section load as nothing.
+  WriteBackup(Backup("\r\n; items\r\n", "Server=x\r\n", ""));
+  int reloads = 0;
+  try {
+    ImportConfiguration(BackupPath(), [&] { ++reloads; });
+    ADD_FAILURE() << "an empty backup was imported";
+  } catch (const EEmptyBackup& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Backup " + BackupPath() + " holds no items, no options and no templates");
+  }
+  EXPECT_EQ(reloads, 0);
+  EXPECT_EQ(Data.ReadFile("MonitorItems.txt"), "[old]\r\n");
+  EXPECT_FALSE(std::filesystem::exists(Data.Templates()));
+
+  ImportConfiguration(BackupPath(), [&] { ++reloads; }, true);
+  EXPECT_EQ(reloads, 1);
+  EXPECT_EQ(Data.ReadFile("MonitorItems.txt"), "\r\n; items\r\n");
+  EXPECT_EQ(Data.ReadFile("TamrelOptions.txt"), "Server=x\r\n");
+  EXPECT_FALSE(ItemsIni->SectionExists("old"));
+  EXPECT_FALSE(OptionsIni->SectionExists("SMTP"));
 }
 
 TEST_F(ConfigurationBackupTest, SeparatorLookalikesAreDataAndTrailingLinesAreIgnored) {
-  WriteBackup("Ostravue\r\n" + Sep + " \r\n#" + Sep + "\r\n" + Sep + "\r\n" + Sep + "\n" + Sep +
-              "\rleft over\r\n");
+  WriteBackup("Ostravue\r\n[web]\r\n" + Sep + " \r\n#" + Sep + "\r\n" + Sep + "\r\n" + Sep + "\n" +
+              Sep + "\rleft over\r\n");
 
   ImportConfiguration(BackupPath());
 
-  EXPECT_EQ(Data.ReadFile("MonitorItems.txt"), Sep + " \r\n#" + Sep + "\r\n");
+  EXPECT_EQ(Data.ReadFile("MonitorItems.txt"), "[web]\r\n" + Sep + " \r\n#" + Sep + "\r\n");
   EXPECT_EQ(Data.ReadFile("TamrelOptions.txt"), "");
   EXPECT_EQ(Data.ReadFile("MailTemplate.txt"), "");
 }
