@@ -2,7 +2,6 @@
 
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <QDir>
@@ -10,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+
+#include "platform/UniqueFd.h"
 
 namespace ui {
 
@@ -62,10 +63,10 @@ bool WaylandUsable(std::string& reason) {
   address.sun_family = AF_UNIX;
   const bool fits = path.size() < sizeof address.sun_path;
   std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   const bool connected =
-      fits && fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  if (fd >= 0) ::close(fd);
+      fits && fd.Valid() &&
+      ::connect(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
   if (!connected) reason = "cannot connect to Wayland display " + display;
   return connected;
 }

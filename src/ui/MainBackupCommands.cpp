@@ -1,25 +1,16 @@
 // TfrmMain's import and export of the configuration backup.
 #include <QCoreApplication>
-#include <fstream>
-#include <sstream>
 
 #include "config/ConfigurationBackup.h"
 #include "config/UnitPublicFunctions.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileIo.h"
 #include "ui/OperatorPrompts.h"
 #include "ui/UnitMain.h"
 
 namespace ui {
 
 namespace {
-
-std::string ReadBackupFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("Cannot open file \"" + path + "\".");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 QString BackupFilter() { return QCoreApplication::translate("ui::TfrmMain", "Backup File (*.bak)"); }
 
@@ -40,7 +31,7 @@ void TfrmMain::importConfiguration() {
   if (file.isEmpty()) return;
   Guarded([&] {
     const std::string path = file.toStdString();
-    const auto blocks = ParseBackup(ReadBackupFile(path), path);
+    const auto blocks = ParseBackup(ReadWholeFile(path), path);
     // Importing nothing would wipe a working configuration: only on request.
     if (BackupHoldsNothing(blocks) &&
         !Setup.Prompts->Confirm(
