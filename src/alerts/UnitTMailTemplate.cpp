@@ -6,6 +6,7 @@
 #include "config/UnitPublicFunctions.h"
 #include "engine/UnitBaseMonitorItem.h"
 #include "platform/DateTime.h"
+#include "platform/OperatorMessages.h"
 #include "platform/TextUtil.h"
 
 const std::array<TMailVariableDetail, 6> MailVariables = {{
@@ -34,6 +35,25 @@ std::string StatusText(std::uint8_t status) {
   return {};
 }
 
+// The earlier section whose name `sections[index]` repeats, or nullptr.
+const std::string* EarlierSection(const std::vector<std::string>& sections, std::size_t index) {
+  for (std::size_t i = 0; i < index; ++i)
+    if (SameTemplateName(sections[i], sections[index])) return &sections[i];
+  return nullptr;
+}
+
+TMultiLineMemIniFile& StoreOrTemplatesIni(TMultiLineMemIniFile* store) {
+  if (store) return *store;
+  if (!TemplatesIni) throw std::runtime_error("The mail template file is not open");
+  return *TemplatesIni;
+}
+
+std::vector<std::string> SectionsOf(const TMultiLineMemIniFile& copy) {
+  std::vector<std::string> sections;
+  copy.ReadSections(sections);
+  return sections;
+}
+
 }  // namespace
 
 bool SameTemplateName(const std::string& a, const std::string& b) {
@@ -43,9 +63,7 @@ bool SameTemplateName(const std::string& a, const std::string& b) {
 TMailTemplateList::TMailTemplateList(TMultiLineMemIniFile* store) : StoreOverride(store) {}
 
 TMultiLineMemIniFile& TMailTemplateList::Store() const {
-  if (StoreOverride) return *StoreOverride;
-  if (!TemplatesIni) throw std::runtime_error("The mail template file is not open");
-  return *TemplatesIni;
+  return StoreOrTemplatesIni(StoreOverride);
 }
 
 void TMailTemplateList::LoadFromFile() {
@@ -53,10 +71,14 @@ void TMailTemplateList::LoadFromFile() {
   // then read from the copy.
   TMultiLineMemIniFile copy("");
   copy.SetText(Store().GetText());
-  std::vector<std::string> sections;
-  copy.ReadSections(sections);
-  for (const auto& name : sections)
+  const std::vector<std::string> sections = SectionsOf(copy);
+  for (std::size_t i = 0; i < sections.size(); ++i) {
+    // A repeated name would make Add refuse the whole file, and with it
+    // every alert mail; the store reads the first section of a name anyway.
+    if (EarlierSection(sections, i) != nullptr) continue;
+    const std::string& name = sections[i];
     Add({name, copy.ReadString(name, "Subject", ""), copy.ReadString(name, "Body", "")});
+  }
 }
 
 void TMailTemplateList::SaveToFile() const {
@@ -110,6 +132,27 @@ int TMailTemplateList::Count() const { return static_cast<int>(Templates.size())
 
 TMailTemplate TMailTemplateList::GetByIndex(int index) const {
   return Templates.at(static_cast<std::size_t>(index));
+}
+
+std::vector<TIgnoredTemplateSection> IgnoredTemplateSections(TMultiLineMemIniFile* store) {
+  TMultiLineMemIniFile copy("");
+  copy.SetText(StoreOrTemplatesIni(store).GetText());
+  const std::vector<std::string> sections = SectionsOf(copy);
+  std::vector<TIgnoredTemplateSection> ignored;
+  for (std::size_t i = 0; i < sections.size(); ++i) {
+    if (const std::string* earlier = EarlierSection(sections, i))
+      ignored.push_back({sections[i], *earlier});
+  }
+  return ignored;
+}
+
+void ReportIgnoredTemplateSections(TMultiLineMemIniFile* store) {
+  const std::string file = StoreOrTemplatesIni(store).FileName;
+  for (const auto& section : IgnoredTemplateSections(store)) {
+    ReportOperatorMessage("Ignoring section \"" + section.Name + "\" of " + file + ": template \"" +
+                          section.Earlier +
+                          "\" comes first, and template names ignore letter case");
+  }
 }
 
 TMailTemplate DefaultMailTemplate() {

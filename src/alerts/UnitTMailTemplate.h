@@ -40,9 +40,11 @@ class TMailTemplateList {
   explicit TMailTemplateList(TMultiLineMemIniFile* store = nullptr);
 
   // Appends one template per section of the store, in file order, through
-  // Add (the list is not emptied first). The store is read as one consistent
-  // copy, so a save on another thread is seen either completely or not at
-  // all.
+  // Add (the list is not emptied first). A section whose name repeats an
+  // earlier section's (SameTemplateName) is skipped: every read of the store
+  // finds the earlier one, so the first wins (see IgnoredTemplateSections).
+  // The store is read as one consistent copy, so a save on another thread is
+  // seen either completely or not at all.
   void LoadFromFile();
   // Replaces the whole store by the templates of this list ("Subject", then
   // "Body", in list order; nothing else) and writes the file.
@@ -69,6 +71,20 @@ class TMailTemplateList {
   TMultiLineMemIniFile* StoreOverride;
   std::vector<TMailTemplate> Templates;
 };
+
+// A section of the template store that gives no template, because its name
+// repeats the name of an earlier section (hand-edited or imported files).
+struct TIgnoredTemplateSection {
+  std::string Name;     // the ignored section
+  std::string Earlier;  // the section that is the template of that name
+};
+// The ignored sections of `store` (TemplatesIni when null), in file order.
+std::vector<TIgnoredTemplateSection> IgnoredTemplateSections(TMultiLineMemIniFile* store = nullptr);
+// Tells the operator (ReportOperatorMessage) about each ignored section:
+// Ignoring section "NAME" of FILE: template "EARLIER" comes first, and
+// template names ignore letter case
+// Front-ends call it whenever the template file has been loaded.
+void ReportIgnoredTemplateSections(TMultiLineMemIniFile* store = nullptr);
 
 // The built-in template (empty Name); never stored, never listed.
 TMailTemplate DefaultMailTemplate();

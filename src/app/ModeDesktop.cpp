@@ -12,6 +12,7 @@
 #include <exception>
 
 #include "alerts/HeadlessAlerts.h"
+#include "alerts/UnitTMailTemplate.h"
 #include "app/Modes.h"
 #include "checks/RegisterChecks.h"
 #include "config/UnitPublicFunctions.h"
@@ -39,6 +40,7 @@ int RunWindow(ui::TOperatorPrompts& prompts) {
   // Failures that no command waits for go to the message log, never into a
   // box of their own.
   SetOperatorMessageSink(ui::MessageLogSink(&messages, window));
+  ReportIgnoredTemplateSections();
 
   ui::TMainWindowSetup setup;
   setup.Items = ItemsIni.get();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "alerts/HeadlessAlerts.h"
+#include "alerts/UnitTMailTemplate.h"
 #include "app/Modes.h"
 #include "checks/RegisterChecks.h"
 #include "config/UnitPublicFunctions.h"
@@ -41,6 +42,7 @@ int RunHeadless(const CommandLine&) {
     return 2;
   }
   InstallEngineHooks();
+  ReportIgnoredTemplateSections();
 
   THeadlessOptions options;
   options.Items = ItemsIni.get();

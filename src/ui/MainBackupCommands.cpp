@@ -1,6 +1,7 @@
 // TfrmMain's import and export of the configuration backup.
 #include <QCoreApplication>
 
+#include "alerts/UnitTMailTemplate.h"
 #include "config/ConfigurationBackup.h"
 #include "config/UnitPublicFunctions.h"
 #include "platform/AtomicFile.h"
@@ -40,6 +41,7 @@ void TfrmMain::importConfiguration() {
       return;
     }
     ImportConfiguration(path, [this] { ReloadItemsFromFile(); }, true);
+    ReportIgnoredTemplateSections();
     Setup.Prompts->Information(this, tr(std::string(ImportCompleteMessage).c_str()));
   });
 }

@@ -6,9 +6,11 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "alerts/UnitTMailTemplate.h"
 #include "config/UnitPublicFunctions.h"
+#include "platform/OperatorMessages.h"
 #include "support/FakeMonitorItem.h"
 #include "support/TempDataFolder.h"
 
@@ -117,6 +119,37 @@ TEST_F(TemplateStore, LoadAppendsToWhatTheListHolds) {
   ASSERT_EQ(list.Count(), 2);
   EXPECT_EQ(list.GetByIndex(1).Name, "Stored");
   EXPECT_EQ(ErrorOf([&] { list.LoadFromFile(); }), "Template Stored already exist");
+}
+
+// A hand-edited or imported file may repeat a template's name, in other
+// letter case or exactly: the first section is the template, the others are
+// ignored and named to the operator, and mails go on.
+TEST_F(TemplateStore, RepeatedSectionNamesLoadTheFirstAndAreReported) {
+  data.WriteFile("MailTemplate.txt",
+                 "[Down]\r\nSubject=first\r\n[Up]\r\nSubject=up\r\n"
+                 "[DOWN]\r\nSubject=second\r\n[Down]\r\nSubject=third\r\n");
+  data.Reopen();
+  TMailTemplateList list;
+  list.LoadFromFile();
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.GetByIndex(0).Name, "Down");
+  EXPECT_EQ(list.GetByIndex(1).Name, "Up");
+  EXPECT_EQ(list.GetByName("down").Subject, "first");
+
+  FakeMonitorItem item;
+  item.Name = "web1";
+  EXPECT_EQ(BuildNotificationMail(item, "").Subject, "[Ostravue] Notification Email for web1");
+  EXPECT_EQ(BuildNotificationMail(item, "DOWN").Subject, "first");
+  EXPECT_EQ(BuildNotificationMail(item, "up").Subject, "up");
+
+  std::vector<std::string> messages;
+  SetOperatorMessageSink([&](const std::string& m) { messages.push_back(m); });
+  ReportIgnoredTemplateSections();
+  SetOperatorMessageSink(nullptr);
+  const std::string tail = " of " + data.Templates() +
+                           ": template \"Down\" comes first, and template names ignore letter case";
+  EXPECT_EQ(messages, (std::vector<std::string>{"Ignoring section \"DOWN\"" + tail,
+                                                "Ignoring section \"Down\"" + tail}));
 }
 
 class Composition : public ::testing::Test {

@@ -94,4 +94,29 @@ TEST(HeadlessMail, UndeliverableMailIsReportedOnStderr) {
       << output;
 }
 
+// Two template sections whose names differ only in letter case: the second
+// is named on stderr, and the item's alert mail still goes out (to a server
+// that is not there, so its failure shows that it was sent).
+TEST(HeadlessMail, RepeatedTemplateSectionIsReportedAndMailsGoOn) {
+  TempDir root("ostravue-headless-mail");
+  std::filesystem::create_directories(root / "Ostravue");
+  testsupport::WriteTextFile(root / "Ostravue/MonitorItems.txt",
+                             DeadSmtpItem(testsupport::FreeTcpPort()) + "MailTemplate=down\r\n");
+  testsupport::WriteTextFile(root / "Ostravue/TamrelOptions.txt",
+                             MailOptions(testsupport::FreeTcpPort(), false));
+  testsupport::WriteTextFile(root / "Ostravue/MailTemplate.txt",
+                             "[Down]\r\nSubject=down\r\n[DOWN]\r\nSubject=other\r\n");
+
+  ChildProcess child({OSTRAVUE_BINARY, "--headless", "--data-dir", root.Path()});
+  ASSERT_TRUE(WaitForOutput(child, "Mail for dead-smtp failed: ", 20s)) << child.Output();
+  child.Signal(SIGTERM);
+  EXPECT_EQ(child.Wait(10s), 0) << child.Output();
+  EXPECT_NE(
+      child.Output().find("Ignoring section \"DOWN\" of " + (root / "Ostravue/MailTemplate.txt") +
+                          ": template \"Down\" comes first, and template names ignore "
+                          "letter case\n"),
+      std::string::npos)
+      << child.Output();
+}
+
 }  // namespace
