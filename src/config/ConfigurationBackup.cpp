@@ -128,13 +128,12 @@ bool BackupHoldsNothing(const std::array<std::string, BackupBlockCount>& blocks)
   return std::none_of(blocks.begin(), blocks.end(), HoldsSomething);
 }
 
-void ImportConfiguration(const std::string& backupPath,
-                         const std::function<void()>& reloadItems, bool importEmpty) {
+void ImportConfiguration(const std::string& backupPath, const std::function<void()>& reloadItems,
+                         bool importEmpty) {
   const auto targets = BackupTargetFiles();
   const auto blocks = ParseBackup(ReadWholeFile(backupPath), backupPath);
   if (!importEmpty && BackupHoldsNothing(blocks)) {
-    throw EEmptyBackup("Backup " + backupPath +
-                       " holds no items, no options and no templates");
+    throw EEmptyBackup("Backup " + backupPath + " holds no items, no options and no templates");
   }
 
   std::size_t written = 0;

@@ -89,8 +89,7 @@ bool BackupHoldsNothing(const std::array<std::string, BackupBlockCount>& blocks)
 // file cannot be written, the files already written are still reloaded before
 // the error (EFCreateError) reaches the caller.
 void ImportConfiguration(const std::string& backupPath,
-                         const std::function<void()>& reloadItems = {},
-                         bool importEmpty = false);
+                         const std::function<void()>& reloadItems = {}, bool importEmpty = false);
 
 // The message shown after a successful import.
 inline constexpr std::string_view ImportCompleteMessage = "Import complete.";

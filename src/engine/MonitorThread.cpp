@@ -152,8 +152,7 @@ void TdoMonitor::EndRunOnError(const std::string& error) {
       item.Stop();
       stopped = true;
     });
-  } catch (...) {
-  }
+  } catch (...) {}
   if (stopped) ReportOperatorMessage("Item \"" + item.Name + "\" stopped: " + error);
 }
 

@@ -72,8 +72,7 @@ TEST(DateTime, TextLeavesOutTheTimeOnlyAtExactMidnight) {
   EXPECT_EQ(DateTimeToStr(lastMoment), "2026-01-02 23:59:59");
   EXPECT_EQ(TimeToStr(lastMoment), "23:59:59");
   EXPECT_EQ(DateToStr(lastMoment), "2026-01-02");
-  EXPECT_EQ(DateTimeToStr(EncodeDateTime(Fields(2026, 1, 2, 8, 5, 9, 500))),
-            "2026-01-02 08:05:09");
+  EXPECT_EQ(DateTimeToStr(EncodeDateTime(Fields(2026, 1, 2, 8, 5, 9, 500))), "2026-01-02 08:05:09");
   // A whole second stored a hair below itself (a day fraction read back from
   // text) is still that second.
   EXPECT_EQ(DateTimeToStr(EncodeDateTime(Fields(2026, 1, 2, 17)) - 1e-10), "2026-01-02 17:00:00");
@@ -233,8 +232,8 @@ TEST(FloatText, ParserRefusesAnythingButOneNumber) {
   EXPECT_EQ(TryStrToFloat("-0.25"), -0.25);
   EXPECT_EQ(TryStrToFloat("1e3"), 1000.0);
   // Not-a-number and infinity are no day numbers: the reader takes its default.
-  for (const char* bad : {"", " ", "1,5", "abc", "1.5x", "0x10", "+-1", "1 2", "nan", "NAN",
-                          "-nan", "inf", "-inf", "+inf", "infinity", "1e400"}) {
+  for (const char* bad : {"", " ", "1,5", "abc", "1.5x", "0x10", "+-1", "1 2", "nan", "NAN", "-nan",
+                          "inf", "-inf", "+inf", "infinity", "1e400"}) {
     EXPECT_FALSE(TryStrToFloat(bad).has_value()) << bad;
   }
 }
