@@ -109,8 +109,14 @@ TEST_F(EngineModes, WithoutAUsableDisplayTheDesktopProgramRunsHeadless) {
 }
 
 TEST_F(EngineModes, SigintEndsHeadlessToo) {
+  WriteItems("[dead]\r\nServiceType=0\r\nHost=" + DeadUrl() + "\r\nRunOnStartUp=1\r\n");
   auto program = Headless();
-  std::this_thread::sleep_for(300ms);
+  // Once a check line is out the engine runs and handles the signal; a
+  // fixed wait instead loses the race on a busy machine.
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (program->Output().find("dead -- ") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(50ms);
   program->Signal(SIGINT);
   const auto exitCode = program->Wait(2s);
   ASSERT_TRUE(exitCode.has_value());
