@@ -355,10 +355,10 @@ TEST_F(PanelTest, BarsGreenOrRedWithAFloorForZeroMilliseconds) {
   EXPECT_EQ(colourAt(centre(4)), QColor(255, 0, 0));
 
   // Heights grow with the time taken on a logarithmic scale; 0 ms stands on
-  // the floor, visibly and below 1 ms.
-  EXPECT_EQ(chart->BarRect(0).height(), TStatusChart::ZeroBarHeight);
-  EXPECT_EQ(chart->BarRect(4).height(), TStatusChart::ZeroBarHeight);
-  EXPECT_GT(chart->BarRect(1).height(), TStatusChart::ZeroBarHeight + 2);
+  // its floor at half the height of 1 ms.
+  EXPECT_NEAR(chart->BarRect(0).height(), chart->BarRect(1).height() / 2, 0.01);
+  EXPECT_EQ(chart->BarRect(4).height(), chart->BarRect(0).height());
+  EXPECT_GE(chart->BarRect(0).height(), TStatusChart::MinZeroBarHeight + 4);
   EXPECT_GT(chart->BarRect(3).height(), chart->BarRect(1).height());
   EXPECT_GT(chart->BarRect(2).height(), chart->BarRect(3).height());
   const double decade = chart->BarRect(3).height() - chart->BarRect(1).height();  // 1 -> 120

@@ -110,7 +110,9 @@ QRectF TStatusChart::BarRect(std::size_t position) const {
   if (!HasBar(position)) return {};
   const QRectF plot = PlotRect();
   const std::uint32_t ms = (*Results)[position].TimeTaken;
-  const double top = ms == 0 ? plot.bottom() - ZeroBarHeight : YOf(ms, plot);
+  const double top =
+      ms == 0 ? std::min(YOf(std::sqrt(BottomMs * 1.0), plot), plot.bottom() - MinZeroBarHeight)
+              : YOf(ms, plot);
   const double centre = XOf(static_cast<double>(position) + 0.5, plot);
   return QRectF(centre - BarWidth / 2.0, top, BarWidth, plot.bottom() - top);
 }

@@ -21,9 +21,11 @@ class TStatusChart : public QWidget {
  public:
   static constexpr int BarsInView = 10;
   static constexpr int BarWidth = 12;
-  // A bar of 0 ms (a check under one millisecond) has no place on a
-  // logarithmic axis; it is drawn this high, below any 1 ms bar.
-  static constexpr int ZeroBarHeight = 2;
+  // A bar of 0 ms (a check under one millisecond, a refused connection)
+  // has no place on a logarithmic axis. It stands on a floor: half the
+  // height of a 1 ms bar (halfway from the foot of the axis to 1 ms on the
+  // log scale), and never under this many pixels.
+  static constexpr int MinZeroBarHeight = 2;
   static const QColor OkColor;
   static const QColor ErrorColor;
 
