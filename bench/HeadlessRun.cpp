@@ -37,23 +37,29 @@ bool ParseCheckLine(const std::string& line, std::string& name, CheckLine& out) 
   return true;
 }
 
-HeadlessRun::HeadlessRun(const std::string& binary, const std::string& dataDir) {
+HeadlessRun::HeadlessRun(const std::string& binary, const std::string& dataDir)
+    : HeadlessRun({binary, "--headless", "--data-dir", dataDir}) {}
+
+HeadlessRun::HeadlessRun(std::vector<std::string> args, std::vector<std::string> env) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  std::vector<std::string> args = {binary, "--headless", "--data-dir", dataDir};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  int rc = posix_spawn(&Pid_, binary.c_str(), &actions, nullptr, argv.data(), environ);
+  std::vector<char*> envp;
+  for (char** e = environ; *e != nullptr; ++e) envp.push_back(*e);
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  int rc = posix_spawn(&Pid_, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
   if (rc != 0) {
     close(fds[0]);
-    throw std::runtime_error("cannot start " + binary + ": " + std::strerror(rc));
+    throw std::runtime_error("cannot start " + args[0] + ": " + std::strerror(rc));
   }
   Reader_ = std::thread([this, fd = fds[0]] { ReadLines(fd); });
 }

@@ -1,6 +1,7 @@
 #pragma once
-// One `ostravue --headless` process under measurement: its check lines are
-// read from a pipe and stamped with their arrival time on a monotonic clock.
+// One `ostravue --headless` process under measurement (or another program
+// that prints the same check lines): its check lines are read from a pipe and
+// stamped with their arrival time on a monotonic clock.
 
 #include <sys/types.h>
 
@@ -23,6 +24,8 @@ struct CheckLine {
 class HeadlessRun {
  public:
   HeadlessRun(const std::string& binary, const std::string& dataDir);
+  // Starts `args` (the program first) with `env` added to the environment.
+  explicit HeadlessRun(std::vector<std::string> args, std::vector<std::string> env = {});
   ~HeadlessRun();
   HeadlessRun(const HeadlessRun&) = delete;
   HeadlessRun& operator=(const HeadlessRun&) = delete;

@@ -12,9 +12,11 @@
 
 namespace bench {
 
-double ProcessCpuSeconds(pid_t pid) {
-  const std::string text =
-      ReadFileIfExists("/proc/" + std::to_string(pid) + "/stat").value_or("");
+namespace {
+
+// utime + stime of a /proc .../stat file, in seconds.
+double StatCpuSeconds(const std::string& statPath) {
+  const std::string text = ReadFileIfExists(statPath).value_or("");
   // The command name (field 2) may hold blanks: count fields after its ')'.
   auto close = text.rfind(')');
   if (close == std::string::npos) return 0;
@@ -29,6 +31,14 @@ double ProcessCpuSeconds(pid_t pid) {
     }
   }
   return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+}  // namespace
+
+double ProcessCpuSeconds(pid_t pid) { return StatCpuSeconds("/proc/" + std::to_string(pid) + "/stat"); }
+
+double ThreadCpuSeconds(pid_t pid, pid_t tid) {
+  return StatCpuSeconds("/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid) + "/stat");
 }
 
 namespace {

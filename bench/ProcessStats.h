@@ -9,6 +9,8 @@ namespace bench {
 
 // User + system CPU seconds of a process, all its threads included.
 double ProcessCpuSeconds(pid_t pid);
+// The same for one thread of it (the main thread's id is the process id).
+double ThreadCpuSeconds(pid_t pid, pid_t tid);
 // Peak resident set size in KiB (VmHWM), 0 when unknown.
 std::uint64_t PeakRssKiB(pid_t pid);
 // Current resident set size in KiB (VmRSS), 0 when unknown.

@@ -15,6 +15,7 @@
 #include "ItemsFile.h"
 #include "Peers.h"
 #include "ProcessStats.h"
+#include "ScaleFigures.h"
 #include "support/ChildProcess.h"
 #include "support/DnsmasqServer.h"
 #include "support/NginxServer.h"
@@ -120,13 +121,6 @@ void PrintCosts(const std::vector<KindCost>& ours, const std::vector<PeerFigure>
       std::printf("Note: %s: %d of %d runs failed. %s\n", p.Name.c_str(), p.Failures, p.Runs, p.Note.c_str());
 }
 
-double Percentile(std::vector<double> values, double p) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  auto index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
-  return values[std::min(index, values.size() - 1)];
-}
-
 void MeasureScale(const std::string& binary, const Targets& targets, int items, double seconds) {
   testsupport::TempDir dir("ostravue-bench-scale");
   WriteItemsFile(dir.Path(), HttpItem(targets.HttpUrl), items);
@@ -142,25 +136,11 @@ void MeasureScale(const std::string& binary, const Targets& targets, int items, 
   const auto peak = PeakRssKiB(run.Pid());
   run.Stop();
 
-  std::size_t completed = 0, failed = 0;
-  std::vector<double> lateness;
-  for (const auto& [name, lines] : run.Lines()) {
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-      if (lines[k].Arrival < w0 || lines[k].Arrival > w1) continue;
-      ++completed;
-      failed += lines[k].Ok ? 0 : 1;
-      if (k == 0) continue;
-      // Due one interval after the previous cycle ended; started when this
-      // line arrived minus the time the check took.
-      const double start = lines[k].Arrival - lines[k].TakenMs / 1000.0;
-      lateness.push_back(std::max(0.0, start - (lines[k - 1].Arrival + 1.0)));
-    }
-  }
+  const ScaleFigures f = ComputeScaleFigures(run.Lines(), w0, w1);
   const double scheduled = items * (w1 - w0);
   std::printf("| %d | %.0f s | %s%.1f s | %zu / %.0f (%.1f%%) | %zu | %.1f ms | %.1f ms | %.1f MiB | %.0f%% |\n", items,
-              w1 - w0, started ? "" : ">", firstRound, completed, scheduled, 100.0 * completed / scheduled, failed,
-              Percentile(lateness, 0.5) * 1000, Percentile(lateness, 0.99) * 1000, peak / 1024.0,
-              100.0 * (cpu1 - cpu0) / (w1 - w0));
+              w1 - w0, started ? "" : ">", firstRound, f.Completed, scheduled, 100.0 * f.Completed / scheduled,
+              f.Failed, f.P50Lateness * 1000, f.P99Lateness * 1000, peak / 1024.0, 100.0 * (cpu1 - cpu0) / (w1 - w0));
 }
 
 void MeasureStartup(const std::string& binary, const Targets& targets, int items) {

@@ -1,6 +1,8 @@
 #pragma once
 // The sections of ostravue_guibench, one file each.
 
+#include <string>
+
 namespace guibench {
 
 // Runs one section in a child process of its own (so that each size's peak
@@ -13,5 +15,14 @@ int InChildProcess(int (*body)(int argc, char** argv, const void* arg), int argc
 // the chart, switching to the results list and sorting it. Returns the number
 // of sizes that failed.
 int StatusPanelSection(int argc, char** argv, bool smoke);
+
+#ifdef OSTRAVUE_GUIBENCH_DESKTOP
+// The main window with thousands of running items beside --headless: run as
+// `self --desktop-child DIR` in a process of its own. Returns the number of
+// runs that failed.
+int DesktopSection(const std::string& self, bool smoke);
+// The child: the desktop program on DIR, printing a check line per hand-over.
+int DesktopChild(int argc, char** argv, const std::string& dataDir);
+#endif
 
 }  // namespace guibench

@@ -1,6 +1,6 @@
 // ostravue_guibench: figures of the desktop program's widgets, measured on
 // Qt's offscreen platform.
-//   ostravue_guibench [--smoke] [--skip-panel]
+//   ostravue_guibench [--smoke] [--skip-panel] [--skip-desktop]
 // Every figure is measured in this run; nothing is a constant.
 
 #include <sys/wait.h>
@@ -50,19 +50,32 @@ int InChildProcess(int (*body)(int argc, char** argv, const void* arg), int argc
 }  // namespace guibench
 
 int main(int argc, char** argv) {
+#ifdef OSTRAVUE_GUIBENCH_DESKTOP
+  if (argc == 3 && std::strcmp(argv[1], "--desktop-child") == 0) {
+    return guibench::DesktopChild(1, argv, argv[2]);
+  }
+#endif
   bool smoke = false;
   bool panel = true;
+  bool desktop = true;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--smoke") == 0) {
       smoke = true;
     } else if (std::strcmp(argv[i], "--skip-panel") == 0) {
       panel = false;
+    } else if (std::strcmp(argv[i], "--skip-desktop") == 0) {
+      desktop = false;
     } else {
-      std::fprintf(stderr, "usage: ostravue_guibench [--smoke] [--skip-panel]\n");
+      std::fprintf(stderr, "usage: ostravue_guibench [--smoke] [--skip-panel] [--skip-desktop]\n");
       return 2;
     }
   }
   int failed = 0;
   if (panel) failed += guibench::StatusPanelSection(argc, argv, smoke);
+#ifdef OSTRAVUE_GUIBENCH_DESKTOP
+  if (desktop) failed += guibench::DesktopSection("/proc/self/exe", smoke);
+#else
+  (void)desktop;
+#endif
   return failed == 0 ? 0 : 1;
 }
