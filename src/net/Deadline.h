@@ -18,24 +18,24 @@ class Deadline {
 
   // `budget` from now.
   static Deadline After(Millis budget) { return Deadline(Clock::now() + budget); }
-  explicit Deadline(Clock::time_point at) : At_(at) {}
+  explicit Deadline(Clock::time_point at) : FExpiry(at) {}
 
   // Time left, rounded up to whole milliseconds (so that a poll() for that
   // long never wakes just before the deadline and spins); zero once passed.
   Millis Remaining() const {
-    const auto left = std::chrono::ceil<Millis>(At_ - Clock::now());
+    const auto left = std::chrono::ceil<Millis>(FExpiry - Clock::now());
     return left.count() > 0 ? left : Millis(0);
   }
-  bool Passed() const { return Clock::now() >= At_; }
+  bool Passed() const { return Clock::now() >= FExpiry; }
   // The point itself, for waits that take one (condition variables).
-  Clock::time_point At() const { return At_; }
+  Clock::time_point At() const { return FExpiry; }
   // `limit`, cut to what is left.
   Millis Within(Millis limit) const { return std::min(limit, Remaining()); }
   // Remaining() as poll()'s time-out argument.
   int PollTimeout() const { return static_cast<int>(Remaining().count()); }
 
  private:
-  Clock::time_point At_;
+  Clock::time_point FExpiry;
 };
 
 }  // namespace net
