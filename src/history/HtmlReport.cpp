@@ -7,7 +7,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "history/HostSecrets.h"
+#include "engine/ItemTexts.h"
 #include "history/HtmlText.h"
 #include "history/RangeStatistics.h"
 #include "history/ReportChart.h"
@@ -113,15 +113,6 @@ TReportItem ReadReportItem(const TCustomIniFile& items, const std::string& secti
   item.Host = items.ReadString(section, "Host", "");
   item.Interval = items.ReadInteger(section, "Interval", 60);
   return item;
-}
-
-std::string ServiceTypeName(int serviceType) {
-  static constexpr const char* Names[] = {"HTTP", "HTTPS", "FTP", "SMTP",
-                                          "POP3", "PING",  "DNS", "Database"};
-  if (serviceType >= 0 && serviceType < static_cast<int>(std::size(Names))) {
-    return Names[serviceType];
-  }
-  return std::to_string(serviceType);
 }
 
 std::string BuildHtmlReport(std::string_view reportTemplate, const TReportItem& item,

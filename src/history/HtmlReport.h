@@ -23,10 +23,6 @@ TReportItem ReportItemOf(const TbaseMonitorItem& item);
 // of loading an item; no item kind needs to be known.
 TReportItem ReadReportItem(const TCustomIniFile& items, const std::string& section);
 
-// "HTTP", "HTTPS", "FTP", "SMTP", "POP3", "PING", "DNS", "Database" for the
-// kinds 0 to 7; the number itself for any other kind.
-std::string ServiceTypeName(int serviceType);
-
 // The placeholders, replaced in this order wherever they stand in the
 // template, ignoring letter case.
 constexpr std::array<std::string_view, 15> ReportPlaceholders = {

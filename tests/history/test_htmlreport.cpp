@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "history/HostSecrets.h"
 #include "history/HtmlReport.h"
 #include "history/RangeStatistics.h"
 #include "history/ReportChart.h"
@@ -153,26 +152,6 @@ TEST_F(HtmlReportTest, ShowsNoPasswordOfTheTarget) {
   Item.ServiceType = 7;
   Item.Host = "Driver=PostgreSQL Unicode;Server=db;UID=monitor;PWD=s3cret;";
   EXPECT_EQ(Build("[Host]"), "Driver=PostgreSQL Unicode;Server=db;UID=monitor;PWD=****;");
-}
-
-TEST(MaskHostSecrets, HidesPasswordsOfConnectionStringsAndUrls) {
-  struct Case {
-    const char* Host;
-    const char* Shown;
-  } cases[] = {
-      {"Driver=SQLite3;Database=/var/lib/monitor.db", "Driver=SQLite3;Database=/var/lib/monitor.db"},
-      {"Driver=X;Uid=a;Pwd=secret", "Driver=X;Uid=a;Pwd=****"},
-      {"DSN=main; password = secret ;Server=db", "DSN=main; password =****;Server=db"},
-      {"Driver=X;PWD={se;cr}}et};Server=db", "Driver=X;PWD=****;Server=db"},
-      {"https://user:secret@shop.example.com/health", "https://user:****@shop.example.com/health"},
-      {"https://user@shop.example.com/a@b", "https://user@shop.example.com/a@b"},
-      {"ftp.example.com", "ftp.example.com"},
-      {"", ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Host);
-    EXPECT_EQ(MaskHostSecrets(c.Host), c.Shown);
-  }
 }
 
 TEST(ReportChart, DrawsOneBarPerCheckUpToTheLimit) {

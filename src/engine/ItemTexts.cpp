@@ -1,4 +1,6 @@
-#include "history/HostSecrets.h"
+#include "engine/ItemTexts.h"
+
+#include <iterator>
 
 #include "platform/TextUtil.h"
 
@@ -75,6 +77,15 @@ std::string MaskUrlPassword(std::string text) {
 }
 
 }  // namespace
+
+std::string ServiceTypeName(int serviceType) {
+  static constexpr const char* Names[] = {"HTTP", "HTTPS", "FTP", "SMTP",
+                                          "POP3", "PING",  "DNS", "Database"};
+  if (serviceType >= 0 && serviceType < static_cast<int>(std::size(Names))) {
+    return Names[serviceType];
+  }
+  return std::to_string(serviceType);
+}
 
 std::string MaskHostSecrets(std::string_view host) {
   return MaskUrlPassword(MaskConnectionString(host));
