@@ -78,6 +78,7 @@ THeadlessResult RunHeadlessEngine(const THeadlessOptions& options) {
 
   std::FILE* out = options.Out;
   TMonitorItems items;
+  if (options.Published) items.PublishTo(options.Published);
   // The printer runs on the loop thread, so lines never interleave.
   const auto connect = [out](TbaseMonitorItem& item) {
     item.OnMonitored = [out](TbaseMonitorItem& sender) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "config/UnitMultiLineMemIni.h"
+#include "engine/PublishedItems.h"
 #include "engine/UnitMonitorItems.h"
 #include "platform/WindowThread.h"
 
@@ -40,6 +41,9 @@ struct THeadlessOptions {
   std::FILE* Out = stdout;          // check lines
   std::ostream* Errors = nullptr;   // one-line messages; nullptr: std::cerr
   std::vector<THeadlessExtra> Extras;
+  // Where the item list is published for other threads (the metrics
+  // endpoint); nullptr: nowhere.
+  std::shared_ptr<TPublishedItems> Published;
   // SIGINT and SIGTERM end the loop. The signals are blocked in the calling
   // thread and in every thread started from it, so call this before any
   // other thread exists.

@@ -97,6 +97,7 @@ void DeleteItemLogFile(const std::string& itemName) {
 
 int TMonitorItems::Add(ItemPtr item) {
   FItems.push_back(std::move(item));
+  Republish();
   return static_cast<int>(FItems.size()) - 1;
 }
 
@@ -105,6 +106,7 @@ TMonitorItems::ItemPtr TMonitorItems::Extract(const TbaseMonitorItem* item) {
   if (index < 0) return nullptr;
   ItemPtr taken = std::move(FItems[static_cast<std::size_t>(index)]);
   FItems.erase(FItems.begin() + index);
+  Republish();
   return taken;
 }
 
@@ -132,6 +134,16 @@ void TMonitorItems::StopAll() {
   for (auto& item : FItems) item->Stop();
 }
 
+void TMonitorItems::PublishTo(std::shared_ptr<TPublishedItems> published) {
+  FPublished = std::move(published);
+  Republish();
+}
+
+void TMonitorItems::Republish() {
+  if (!FPublished || FPublishHeld) return;
+  FPublished->Publish(TPublishedItems::TList(FItems.begin(), FItems.end()));
+}
+
 namespace {
 
 // One item that cannot start (no thread can be created now) must not keep
@@ -152,19 +164,29 @@ void TMonitorItems::LoadAll(TCustomIniFile& ini,
                             std::ostream& errors) {
   std::vector<std::string> sections;
   ini.ReadSections(sections);
-  for (const auto& section : sections) {
-    int serviceType = 0;
-    ItemPtr item = CreateItemForSection(ini, section, serviceType);
-    if (!item) {
-      errors << "Skipping item \"" << section << "\": unknown ServiceType " << serviceType
-             << std::endl;
-      continue;
+  // Publishing after every item would copy the growing list once per item.
+  FPublishHeld = true;
+  try {
+    for (const auto& section : sections) {
+      int serviceType = 0;
+      ItemPtr item = CreateItemForSection(ini, section, serviceType);
+      if (!item) {
+        errors << "Skipping item \"" << section << "\": unknown ServiceType " << serviceType
+               << std::endl;
+        continue;
+      }
+      if (connect) connect(*item);
+      item->LoadFromIni(ini);
+      Add(item);
+      if (item->RunOnStartUp) StartLoaded(*item, errors);
     }
-    if (connect) connect(*item);
-    item->LoadFromIni(ini);
-    Add(item);
-    if (item->RunOnStartUp) StartLoaded(*item, errors);
+  } catch (...) {
+    FPublishHeld = false;
+    Republish();
+    throw;
   }
+  FPublishHeld = false;
+  Republish();
 }
 
 void TMonitorItems::Replace(TCustomIniFile& ini, const TbaseMonitorItem* oldItem,

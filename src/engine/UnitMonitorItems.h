@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/PublishedItems.h"
 #include "engine/UnitBaseMonitorItem.h"
 
 // ---- Item factory ---------------------------------------------------------------
@@ -63,6 +64,11 @@ class TMonitorItems {
   void ResumeAll();  // Resume on every item, in order
   void StopAll();    // Stop on every item (program exit)
 
+  // Publishes the list to `published` now and after every later change
+  // (Add and Extract, and so Replace and Remove; LoadAll once at its end),
+  // for readers on other threads. nullptr stops publishing.
+  void PublishTo(std::shared_ptr<TPublishedItems> published);
+
   // Loads every section of `ini` in file order: kind, name, `connect` (to
   // attach the item's events), LoadFromIni, Add, Start when RunOnStartUp.
   // A section of an unknown kind is skipped with a line on `errors`; an item
@@ -82,7 +88,11 @@ class TMonitorItems {
   void Remove(TCustomIniFile& ini, const TbaseMonitorItem* item);
 
  private:
+  void Republish();
+
   std::vector<ItemPtr> FItems;
+  std::shared_ptr<TPublishedItems> FPublished;
+  bool FPublishHeld = false;  // LoadAll publishes once, at its end
 };
 
 // Deletes the log file of an item name, silently (an unsafe name has none).

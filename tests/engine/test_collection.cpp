@@ -1,13 +1,16 @@
 // The item collection: loading in file order, the factory, replace and
-// remove, pausing and resuming everything, finding an item by name.
+// remove, pausing and resuming everything, finding an item by name, the
+// list published for other threads.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <stop_token>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -216,6 +219,69 @@ TEST(ItemFactory, CreatesRegisteredKindsOnly) {
   EXPECT_EQ(CreateMonitorItem(202), nullptr);
   EXPECT_FALSE(IsKnownItemKind(-1));
   EXPECT_FALSE(IsKnownItemKind(201 + 256));
+}
+
+std::vector<std::string> Names(const TPublishedItems& published) {
+  std::vector<std::string> names;
+  const auto list = published.Current();
+  for (const auto& item : *list) names.push_back(item->Name);
+  return names;
+}
+
+TEST_F(MonitorItems, PublishesTheListAfterEveryChange) {
+  auto published = std::make_shared<TPublishedItems>();
+  Items.PublishTo(published);
+  EXPECT_TRUE(published->Current()->empty());
+  Load("[A]\r\nServiceType=200\r\n[B]\r\nServiceType=200\r\n[C]\r\nServiceType=200\r\n");
+  EXPECT_EQ(Names(*published), (std::vector<std::string>{"A", "B", "C"}));
+
+  const auto beforeEdit = published->Current();
+  auto newA = NewItem("A", false);
+  Items.Replace(*ItemsIni, Items.Items(0).get(), newA);
+  EXPECT_EQ(Names(*published), (std::vector<std::string>{"B", "C", "A"}));
+  EXPECT_EQ(published->Current()->back(), newA);
+  // A reader still holding the old list sees it unchanged.
+  EXPECT_EQ(beforeEdit->size(), 3u);
+  EXPECT_EQ(beforeEdit->front()->Name, "A");
+  EXPECT_NE(beforeEdit->front(), newA);
+
+  Items.Remove(*ItemsIni, Items.Items(0).get());
+  EXPECT_EQ(Names(*published), (std::vector<std::string>{"C", "A"}));
+  Items.Add(NewItem("D", false));
+  EXPECT_EQ(Names(*published), (std::vector<std::string>{"C", "A", "D"}));
+  Items.Extract(newA.get());
+  EXPECT_EQ(Names(*published), (std::vector<std::string>{"C", "D"}));
+}
+
+// Run under ThreadSanitizer: a reader on another thread walks the published
+// list and reads every item while the window thread adds and removes
+// running items.
+TEST_F(MonitorItems, AReaderWalksThePublishedListWhileItChanges) {
+  auto published = std::make_shared<TPublishedItems>();
+  Items.PublishTo(published);
+  std::atomic<std::uint64_t> seen{0};
+  std::jthread reader([&published, &seen](std::stop_token stop) {
+    while (!stop.stop_requested()) {
+      const auto list = published->Current();
+      for (const auto& item : *list) {
+        const TstatusInfo last = item->LastResult();
+        seen += item->Name.size() + item->State + last.Status;
+      }
+    }
+  });
+  for (int i = 0; i < 40; ++i) {
+    auto item = NewItem("item" + std::to_string(i), true);
+    item->Interval = 1;
+    Items.Add(item);
+    item->SaveToIni(*ItemsIni);
+    item->Start();
+    if (Items.Count() > 5) Items.Remove(*ItemsIni, Items.Items(0).get());
+    std::this_thread::sleep_for(2ms);
+  }
+  reader.request_stop();
+  reader.join();
+  EXPECT_GT(seen.load(), 0u);
+  EXPECT_EQ(Names(*published).size(), 5u);
 }
 
 }  // namespace
