@@ -189,6 +189,19 @@ TDateTime UnixToDateTime(std::int64_t unixSeconds) {
   return EncodeDateTime(f);
 }
 
+double DateTimeToUnixSeconds(TDateTime value) {
+  const DateTimeFields f = DecodeDateTime(value);
+  tm local{};
+  local.tm_year = f.Year - 1900;
+  local.tm_mon = f.Month - 1;
+  local.tm_mday = f.Day;
+  local.tm_hour = f.Hour;
+  local.tm_min = f.Minute;
+  local.tm_sec = f.Second;
+  local.tm_isdst = -1;
+  return static_cast<double>(mktime(&local)) + f.Millisecond / 1000.0;
+}
+
 namespace {
 
 struct SecondsFields {

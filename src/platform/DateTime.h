@@ -38,8 +38,12 @@ DateTimeFields DecodeDateTime(TDateTime value);
 TDateTime DateOf(TDateTime value);
 TDateTime TimeOf(TDateTime value);
 
-// Seconds since the Unix epoch (UTC) <-> local day number.
+// Seconds since the Unix epoch (UTC) <-> local day number. A local time
+// that a clock change makes ambiguous is taken as the time zone library
+// decides (mktime with the daylight-saving flag unknown).
 TDateTime UnixToDateTime(std::int64_t unixSeconds);
+// With the milliseconds of `value` as the fraction of a second.
+double DateTimeToUnixSeconds(TDateTime value);
 
 // Default text form: "yyyy-mm-dd hh:nn:ss"; the blank and the time are left
 // out when the time of day is exactly 00:00:00. Milliseconds are dropped

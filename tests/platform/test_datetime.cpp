@@ -183,9 +183,14 @@ TEST(DateTime, UnixSecondsFollowTheLocalTimeZone) {
   tzset();
   EXPECT_DOUBLE_EQ(UnixToDateTime(0), 25569.0);
   EXPECT_DOUBLE_EQ(UnixToDateTime(86400 + 3600), 25570.0 + 1.0 / 24);
+  EXPECT_DOUBLE_EQ(DateTimeToUnixSeconds(25570.0 + 1.0 / 24), 86400 + 3600);
   setenv("TZ", "CET-1", 1);  // one hour east of UTC, no tz database needed
   tzset();
   EXPECT_DOUBLE_EQ(UnixToDateTime(0), 25569.0 + 1.0 / 24);
+  EXPECT_DOUBLE_EQ(DateTimeToUnixSeconds(25569.0 + 1.0 / 24), 0);
+  // 2026-12-13 14:30:15.250 local is 13:30:15.250 UTC.
+  EXPECT_DOUBLE_EQ(DateTimeToUnixSeconds(*TryStrToDateTime("2026-12-13 14:30:15") + 0.25 / 86400),
+                   1797168615.25);
   if (old != nullptr) {
     setenv("TZ", saved.c_str(), 1);
   } else {
