@@ -123,11 +123,21 @@ struct TMailThreads {
   std::mutex Mutex;
   std::condition_variable Idle;
   int Running = 0;
+  std::uint64_t Failures = 0;
 };
 
 TMailThreads& MailThreads() {
   static auto* threads = new TMailThreads;
   return *threads;
+}
+
+// Counted, then told to the operator.
+void ReportMailFailure(const std::string& message) {
+  {
+    std::lock_guard lock(MailThreads().Mutex);
+    ++MailThreads().Failures;
+  }
+  ReportOperatorMessage(message);
 }
 
 }  // namespace
@@ -303,6 +313,11 @@ std::string SendMailNow(const TMailConfig& config, const TMailRoute& route,
   }
 }
 
+std::uint64_t MailFailuresReported() {
+  std::lock_guard lock(MailThreads().Mutex);
+  return MailThreads().Failures;
+}
+
 void TSendMailThread::Start(TMailConfig config, std::string what, TMailTimeouts timeouts) {
   struct TJob {
     TMailConfig Config;
@@ -324,14 +339,14 @@ void TSendMailThread::Start(TMailConfig config, std::string what, TMailTimeouts 
     std::thread([job = std::move(job), finished]() mutable {
       const std::string error =
           SendMailNow(job->Config, NotificationMailRoute(job->Config), job->Timeouts);
-      if (!error.empty()) ReportOperatorMessage(job->What + " failed: " + error);
+      if (!error.empty()) ReportMailFailure(job->What + " failed: " + error);
       // Everything the mail owned is freed before it counts as finished.
       job.reset();
       finished();
     }).detach();
   } catch (const std::exception& e) {
     finished();
-    ReportOperatorMessage(label + " failed: " + e.what());
+    ReportMailFailure(label + " failed: " + e.what());
   }
 }
 

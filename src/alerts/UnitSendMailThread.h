@@ -9,6 +9,7 @@
 // the first byte on port 465).
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -75,6 +76,10 @@ std::string BuildMailMessage(const TMailConfig& config, const TMailStamp& stamp)
 // sender address is refused before any connection. Never throws.
 std::string SendMailNow(const TMailConfig& config, const TMailRoute& route,
                         const TMailTimeouts& timeouts = {});
+
+// How many failures of background mails were reported since the program
+// started (the metrics endpoint counts them).
+std::uint64_t MailFailuresReported();
 
 // One mail on its own detached thread. The caller gets nothing back and never
 // waits; a failure is reported to the operator (ReportOperatorMessage, on

@@ -25,13 +25,14 @@ struct ValueOption {
   std::string CommandLine::*Field;
 };
 
-// Options that only go with --report, --lang that goes with the desktop
-// program (and is accepted by --headless), and --data-dir that goes with any
-// mode.
+// Options that only go with --report, --metrics that goes with the running
+// modes, --lang that goes with the desktop program (and is accepted by
+// --headless), and --data-dir that goes with any mode.
 constexpr ValueOption ValueOptions[] = {
     {"--from", &CommandLine::from},
     {"--to", &CommandLine::to},
     {"--out", &CommandLine::out},
+    {"--metrics", &CommandLine::metrics},
     {"--data-dir", &CommandLine::dataDir},
     {"--lang", &CommandLine::lang},
 };
@@ -107,6 +108,17 @@ bool CheckLangOption(const CommandLine& cl, std::string& error) {
   return true;
 }
 
+// Only a program that keeps running serves metrics.
+bool CheckMetricsOption(CommandLine& cl, std::string& error) {
+  if (cl.metrics.empty()) return true;
+  if (cl.mode != Mode::Default && cl.mode != Mode::Headless) {
+    error = "--metrics goes only with --headless or the desktop program";
+    return false;
+  }
+  cl.metricsAddress = ParseMetricsAddress(cl.metrics, error);
+  return cl.metricsAddress.has_value();
+}
+
 }  // namespace
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
@@ -152,6 +164,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
   if (!CheckReportOptions(cl, error)) return std::nullopt;
   if (!CheckLangOption(cl, error)) return std::nullopt;
   if (!CheckFlags(cl, error)) return std::nullopt;
+  if (!CheckMetricsOption(cl, error)) return std::nullopt;
   return cl;
 }
 
@@ -168,6 +181,8 @@ const char* UsageText() {
          "  --report NAME --from T --to T --out FILE\n"
          "                            write the HTML report of item NAME's log range\n"
          "                            (--from and --to default to the whole log)\n"
+         "  --metrics [ADDR:]PORT     with --headless or the desktop program: serve\n"
+         "                            /metrics for Prometheus on ADDR (default 127.0.0.1)\n"
          "  --data-dir DIR            use DIR/Ostravue as the data folder\n"
          "  --lang zh|en              the desktop program's language (default: by locale)\n"
          "  --help                    show this text\n"

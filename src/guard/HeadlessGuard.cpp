@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "config/UnitPublicFunctions.h"
 #include "guard/GuardReaction.h"
@@ -13,11 +14,13 @@ namespace {
 struct THeadlessGuard {
   std::unique_ptr<TLocalNetChecker> Guard;
   std::string LastText;
+  std::function<void(std::uint8_t)> OnState;
 };
 
 void Start(THeadlessGuard& self, THeadlessContext& context) {
   self.Guard = std::make_unique<TLocalNetChecker>();
   self.Guard->OnNetStateChange = [&self, &context](std::uint8_t state) {
+    if (self.OnState) self.OnState(state);
     const TConnectionStateView view = OptionsIni
                                           ? ConnectionStateChanged(state, context.Items, *OptionsIni)
                                           : ConnectionStateView(state);
@@ -32,8 +35,9 @@ void Start(THeadlessGuard& self, THeadlessContext& context) {
 
 }  // namespace
 
-THeadlessExtra ConnectionGuardExtra() {
+THeadlessExtra ConnectionGuardExtra(std::function<void(std::uint8_t state)> onState) {
   auto self = std::make_shared<THeadlessGuard>();
+  self->OnState = std::move(onState);
   return THeadlessExtra{[self](THeadlessContext& context) { Start(*self, context); },
                         [self] { self->Guard.reset(); }};
 }

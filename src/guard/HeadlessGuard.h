@@ -4,6 +4,10 @@
 // guard's reaction (pause and resume with "LocalNet"/"Stop") applied to the
 // headless item collection. The reference items print no check line.
 
+#include <cstdint>
+#include <functional>
+
 #include "engine/HeadlessEngine.h"
 
-THeadlessExtra ConnectionGuardExtra();
+// `onState`, when set, also gets every state report (on the loop thread).
+THeadlessExtra ConnectionGuardExtra(std::function<void(std::uint8_t state)> onState = {});

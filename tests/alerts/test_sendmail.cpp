@@ -447,6 +447,7 @@ class MailThread : public MailToSink {
 TEST_F(MailThread, SendsWithTheNotificationRoute) {
   SmtpSink sink(Tls());
   CollectFailures();
+  const std::uint64_t failuresBefore = MailFailuresReported();
   TMailConfig config = MailTo("ops@example.org", "", "");
   config.SSL = true;
   config.SSLPort = sink.Port();
@@ -456,9 +457,11 @@ TEST_F(MailThread, SendsWithTheNotificationRoute) {
   EXPECT_TRUE(m.Tls);
   EXPECT_EQ(m.Header("Subject"), "Email from Ostravue");
   EXPECT_TRUE(Reports().empty());
+  EXPECT_EQ(MailFailuresReported(), failuresBefore);
 }
 
-TEST_F(MailThread, FailureGoesToTheOperatorSinkOrToStderr) {
+TEST_F(MailThread, FailureIsCountedAndGoesToTheOperatorSinkOrToStderr) {
+  const std::uint64_t failuresBefore = MailFailuresReported();
   const int closedPort = testsupport::FreeTcpPort();
   TMailConfig config = MailTo("ops@example.org", "s", "b");
   config.SSL = true;
@@ -471,6 +474,7 @@ TEST_F(MailThread, FailureGoesToTheOperatorSinkOrToStderr) {
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].rfind("Mail for web1 failed: ", 0), 0u) << reports[0];
   EXPECT_NE(reports[0].find(std::to_string(closedPort)), std::string::npos) << reports[0];
+  EXPECT_EQ(MailFailuresReported(), failuresBefore + 1);
 
   SetOperatorMessageSink({});
   ::testing::internal::CaptureStderr();
@@ -479,6 +483,7 @@ TEST_F(MailThread, FailureGoesToTheOperatorSinkOrToStderr) {
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(err.rfind("Report mail failed: ", 0), 0u) << err;
   EXPECT_EQ(err.back(), '\n');
+  EXPECT_EQ(MailFailuresReported(), failuresBefore + 2);
 }
 
 }  // namespace

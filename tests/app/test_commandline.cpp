@@ -33,7 +33,7 @@ TEST(CommandLine, HelpPrintsTheUsageOnStdout) {
   EXPECT_TRUE(o.Out.starts_with("usage: ostravue")) << o.Out;
   for (const char* option : {"--headless", "--check NAME", "--export FILE", "--import FILE",
                              "--report NAME --from T --to T --out FILE", "--data-dir DIR",
-                             "--lang zh|en", "--import FILE --force"}) {
+                             "--lang zh|en", "--import FILE --force", "--metrics [ADDR:]PORT"}) {
     EXPECT_NE(o.Out.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(o.Err, "");
@@ -71,6 +71,14 @@ TEST(CommandLine, BadUsageGivesTheReasonAndTheUsageOnStderrAndExit2) {
       {{"--export", "b.bak", "--force"}, "--force goes only with --import"},
       {{"--force"}, "--force goes only with --import"},
       {{"--import", "b.bak", "--force", "--force"}, "--force is given twice"},
+      {{"--check", "web", "--metrics", "9100"},
+       "--metrics goes only with --headless or the desktop program"},
+      {{"--metrics", "9100", "--export", "backup.txt"},
+       "--metrics goes only with --headless or the desktop program"},
+      {{"--headless", "--metrics"}, "--metrics needs an argument"},
+      {{"--headless", "--metrics", "9100", "--metrics", "9101"}, "--metrics is given twice"},
+      {{"--headless", "--metrics", "99999"},
+       "--metrics: \"99999\" is not [ADDR:]PORT with a port from 0 to 65535"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Reason);
