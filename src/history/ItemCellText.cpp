@@ -4,8 +4,7 @@
 
 #include <algorithm>
 
-#include "history/HostSecrets.h"
-#include "history/HtmlReport.h"
+#include "engine/ItemTexts.h"
 
 namespace {
 

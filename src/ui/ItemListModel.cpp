@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "history/HostSecrets.h"
+#include "engine/ItemTexts.h"
 #include "history/ItemCellText.h"
 #include "ui/ListIcons.h"
 #include "ui/UnitExplorer.h"

@@ -7,9 +7,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "engine/ItemTexts.h"
 #include "engine/UnitMonitorItems.h"
-#include "history/HostSecrets.h"
-#include "history/HtmlReport.h"
 #include "platform/TextUtil.h"
 #include "ui/ListIcons.h"
 

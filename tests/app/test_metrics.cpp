@@ -30,12 +30,12 @@ namespace {
 
 // The body of a GET, or nullopt when the server does not answer 2xx.
 std::optional<std::string> Get(const std::string& url) {
-  THttpRequest request;
-  request.Method = THttpMethod::Get;
+  net::THttpRequest request;
+  request.Method = net::THttpMethod::Get;
   request.Url = url;
   try {
-    return HttpRequest(request).Body;
-  } catch (const EHttpError&) {
+    return net::HttpRequest(request).Body;
+  } catch (const net::EHttpError&) {
     return std::nullopt;
   }
 }
