@@ -3,11 +3,13 @@
 #   - a file includes headers of its own layer and of the layers below it only
 #       platform < config < engine < {checks, alerts, guard, history}
 #       net sits on platform; checks and alerts use net; guard uses checks;
+#       metrics uses engine, guard and alerts;
 #       the GUI layer (ui/ and history/widgets/) may use every layer of the
 #       core; app/ may use everything;
 #   - each C library's headers appear only in the layer that owns the library
-#     (curl, ldns, ODBC and OpenSSL in net/, canberra in platform/, xcb in
-#     the GUI layer), and only in its source files, never in a header;
+#     (curl, ldns, ODBC and OpenSSL in net/, canberra in platform/,
+#     libmicrohttpd in metrics/, xcb in the GUI layer), and only in its
+#     source files, never in a header;
 #   - Qt appears only in ui/, history/widgets/ and app/.
 # Prints one line per offending include and exits 1 when there is any.
 #   check-layers.sh [SRC_DIR]      (default: src/ beside this script)
@@ -26,8 +28,9 @@ declare -A allowed=(
   [alerts]="alerts engine config platform net"
   [guard]="guard checks engine config platform net"
   [history]="history engine config platform"
-  [gui]="gui platform config net engine checks alerts guard history"
-  [app]="app gui platform config net engine checks alerts guard history"
+  [metrics]="metrics guard checks alerts engine config platform net"
+  [gui]="gui platform config net engine checks alerts guard history metrics"
+  [app]="app gui platform config net engine checks alerts guard history metrics"
 )
 
 # Sets `layer` to the layer of a path below the source folder
@@ -46,6 +49,7 @@ library_owner() {
   case $1 in
     curl/*|ldns/*|openssl/*|sql.h|sqlext.h|sqltypes.h|sqlucode.h|odbcinst.h) owner=net ;;
     canberra.h) owner=platform ;;
+    microhttpd.h) owner=metrics ;;
     xcb/*) owner=gui ;;
     *) owner="" ;;
   esac
