@@ -26,7 +26,8 @@ std::optional<TMetricsAddress> ParseMetricsAddress(std::string_view text, std::s
   if (!text.empty() && text.front() == '[') {
     const std::size_t close = text.find(']');
     if (close == std::string_view::npos || close + 1 >= text.size() || text[close + 1] != ':') {
-      error = "--metrics: \"" + std::string(text) + "\" is not [ADDR:]PORT (an IPv6 address "
+      error = "--metrics: \"" + std::string(text) +
+              "\" is not [ADDR:]PORT (an IPv6 address "
               "goes in brackets: [::1]:9100)";
       return std::nullopt;
     }
@@ -36,14 +37,16 @@ std::optional<TMetricsAddress> ParseMetricsAddress(std::string_view text, std::s
     address.Host = text.substr(0, colon);
     port = text.substr(colon + 1);
     if (address.Host.find(':') != std::string::npos) {
-      error = "--metrics: \"" + std::string(text) + "\": an IPv6 address goes in brackets, "
+      error = "--metrics: \"" + std::string(text) +
+              "\": an IPv6 address goes in brackets, "
               "as in [::1]:9100";
       return std::nullopt;
     }
   }
   const auto number = ParsePort(port);
   if (address.Host.empty() || !number) {
-    error = "--metrics: \"" + std::string(text) + "\" is not [ADDR:]PORT with a port from 0 "
+    error = "--metrics: \"" + std::string(text) +
+            "\" is not [ADDR:]PORT with a port from 0 "
             "to 65535";
     return std::nullopt;
   }

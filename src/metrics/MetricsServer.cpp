@@ -63,14 +63,14 @@ TListener Listen(const TMetricsAddress& address) {
   hints.ai_socktype = SOCK_STREAM;
   hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
   addrinfo* found = nullptr;
-  const int rc = ::getaddrinfo(address.Host.c_str(), std::to_string(address.Port).c_str(), &hints,
-                               &found);
+  const int rc =
+      ::getaddrinfo(address.Host.c_str(), std::to_string(address.Port).c_str(), &hints, &found);
   if (rc != 0) Fail(address, rc == EAI_SYSTEM ? std::strerror(errno) : ::gai_strerror(rc));
   std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> owner(found, &::freeaddrinfo);
   std::string reason = "no address to listen on";
   for (const addrinfo* a = found; a != nullptr; a = a->ai_next) {
-    const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK,
-                            a->ai_protocol);
+    const int fd =
+        ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
     if (fd < 0) {
       reason = std::strerror(errno);
       continue;
@@ -90,7 +90,8 @@ TListener Listen(const TMetricsAddress& address) {
 sigset_t ProcessSignals() {
   sigset_t set;
   sigemptyset(&set);
-  for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGCHLD, SIGALRM, SIGPIPE})
+  for (const int s :
+       {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGCHLD, SIGALRM, SIGPIPE})
     sigaddset(&set, s);
   return set;
 }
@@ -120,9 +121,8 @@ struct TMetricsServer::TDaemon {
   // Every request is answered at its first call, before any body arrives;
   // libmicrohttpd then discards the body and closes the connection.
   static MHD_Result Answer(void* self, MHD_Connection* connection, const char* url,
-                           const char* method, const char* /*version*/,
-                           const char* /*uploadData*/, std::size_t* uploadSize,
-                           void** /*requestState*/) {
+                           const char* method, const char* /*version*/, const char* /*uploadData*/,
+                           std::size_t* uploadSize, void** /*requestState*/) {
     if (*uploadSize != 0) {
       *uploadSize = 0;
       return MHD_YES;

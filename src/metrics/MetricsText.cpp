@@ -56,8 +56,7 @@ std::string ItemLabels(const TMetricsItem& item) {
   return labels;
 }
 
-void AppendSample(std::string& out, std::string_view name, std::string_view labels,
-                  double value) {
+void AppendSample(std::string& out, std::string_view name, std::string_view labels, double value) {
   fmt::format_to(std::back_inserter(out), "{}{{{}}} {}\n", name, labels, value);
 }
 
@@ -90,8 +89,7 @@ void AppendItemFamilies(std::string& out, const std::vector<TMetricsItem>& items
                "How long the item's last check took.");
   for (std::size_t i = 0; i < items.size(); ++i)
     if (HasChecked(items[i]))
-      AppendSample(out, "ostravue_check_duration_seconds", labels[i],
-                   items[i].LastDurationSeconds);
+      AppendSample(out, "ostravue_check_duration_seconds", labels[i], items[i].LastDurationSeconds);
 
   AppendFamily(out, "ostravue_last_check_timestamp_seconds", "gauge",
                "When the item's last check began, in seconds since the Unix epoch.");

@@ -71,8 +71,8 @@ std::map<std::string, std::string> SeriesByItem(const std::string& json) {
   std::map<std::string, std::string> series;
   const std::regex sample(R"re(\{"metric":\{([^}]*)\},"value":\[[0-9.]+,"([^"]*)"\]\})re");
   const std::regex item(R"re("item":"((?:[^"\\]|\\.)*)")re");
-  for (auto it = std::sregex_iterator(json.begin(), json.end(), sample); it != std::sregex_iterator();
-       ++it) {
+  for (auto it = std::sregex_iterator(json.begin(), json.end(), sample);
+       it != std::sregex_iterator(); ++it) {
     const std::string labels = (*it)[1];
     std::smatch name;
     if (std::regex_search(labels, name, item)) series[name[1]] = (*it)[2];
@@ -89,9 +89,11 @@ class PrometheusScrape : public ::testing::Test {
     WriteTextFile(Root / "Ostravue/MonitorItems.txt",
                   "[web]\r\nServiceType=0\r\nHost=" + Nginx.HttpUrl("/") +
                       "\r\nRunOnStartUp=1\r\nInterval=1\r\n"
-                      "[closed]\r\nServiceType=0\r\nHost=" + closed +
+                      "[closed]\r\nServiceType=0\r\nHost=" +
+                      closed +
                       "\r\nRunOnStartUp=1\r\nInterval=1\r\n"
-                      "[say \"hi\" \\ there]\r\nServiceType=0\r\nHost=" + Nginx.HttpUrl("/") +
+                      "[say \"hi\" \\ there]\r\nServiceType=0\r\nHost=" +
+                      Nginx.HttpUrl("/") +
                       "\r\nRunOnStartUp=1\r\nInterval=1\r\n"
                       "[orders]\r\nServiceType=7\r\nHost=Driver=SQLite3;Database=/srv/o.db;"
                       "PWD=hunter2\r\nRunOnStartUp=0\r\n");
@@ -104,8 +106,8 @@ class PrometheusScrape : public ::testing::Test {
 };
 
 TEST_F(PrometheusScrape, OneUpSeriesPerRunningItemWithItsVerdict) {
-  ChildProcess program({OSTRAVUE_BINARY, "--data-dir", Root.Path(), "--headless", "--metrics",
-                        "127.0.0.1:0"});
+  ChildProcess program(
+      {OSTRAVUE_BINARY, "--data-dir", Root.Path(), "--headless", "--metrics", "127.0.0.1:0"});
   const std::string url = ServedUrl(program);
   ASSERT_FALSE(url.empty()) << program.Output();
   const std::string target = url.substr(7, url.find("/metrics") - 7);
@@ -114,7 +116,8 @@ TEST_F(PrometheusScrape, OneUpSeriesPerRunningItemWithItsVerdict) {
   WriteTextFile(prom / "prometheus.yml",
                 "global:\n  scrape_interval: 1s\n  evaluation_interval: 1s\n"
                 "scrape_configs:\n  - job_name: ostravue\n    static_configs:\n"
-                "      - targets: [\"" + target + "\"]\n");
+                "      - targets: [\"" +
+                    target + "\"]\n");
   const int port = testsupport::FreeTcpPort();
   const std::string prometheus = testsupport::FindProgram({"prometheus"});
   ASSERT_FALSE(prometheus.empty()) << "prometheus is missing: bash scripts/install-deps.sh";
@@ -163,10 +166,12 @@ TEST_F(PrometheusScrape, OneUpSeriesPerRunningItemWithItsVerdict) {
 
 TEST(Metrics, PromtoolAcceptsTheConfigurationAndRulesOfTheDocs) {
   const std::string docs = std::string(OSTRAVUE_SOURCE_DIR) + "/docs/prometheus/";
-  const auto config = testsupport::RunCommand({Promtool(), "check", "config", docs + "prometheus.yml"});
+  const auto config =
+      testsupport::RunCommand({Promtool(), "check", "config", docs + "prometheus.yml"});
   EXPECT_EQ(config.ExitCode, 0) << config.Output;
   EXPECT_NE(config.Output.find("SUCCESS: 1 rule files found"), std::string::npos) << config.Output;
-  const auto rules = testsupport::RunCommand({Promtool(), "check", "rules", docs + "ostravue-rules.yml"});
+  const auto rules =
+      testsupport::RunCommand({Promtool(), "check", "rules", docs + "ostravue-rules.yml"});
   EXPECT_EQ(rules.ExitCode, 0) << rules.Output;
   EXPECT_NE(rules.Output.find("SUCCESS: 3 rules found"), std::string::npos) << rules.Output;
 }
@@ -183,8 +188,8 @@ TEST(Metrics, APortInUseEndsTheProgramWithExit2) {
 
 TEST(Metrics, AnAddressBeyondLoopbackIsServedWithAWarning) {
   TempDir root("ostravue-metrics");
-  ChildProcess program({OSTRAVUE_BINARY, "--data-dir", root.Path(), "--headless", "--metrics",
-                        "0.0.0.0:0"});
+  ChildProcess program(
+      {OSTRAVUE_BINARY, "--data-dir", root.Path(), "--headless", "--metrics", "0.0.0.0:0"});
   const std::string url = ServedUrl(program);
   ASSERT_FALSE(url.empty()) << program.Output();
   EXPECT_NE(program.Output().find("Warning: the metrics endpoint on 0.0.0.0:0 has no "
@@ -192,7 +197,8 @@ TEST(Metrics, AnAddressBeyondLoopbackIsServedWithAWarning) {
                                   "item's name and target\n"),
             std::string::npos)
       << program.Output();
-  const std::string port = url.substr(url.rfind(':') + 1, url.find("/metrics") - url.rfind(':') - 1);
+  const std::string port =
+      url.substr(url.rfind(':') + 1, url.find("/metrics") - url.rfind(':') - 1);
   const auto page = Get("http://127.0.0.1:" + port + "/metrics");
   ASSERT_TRUE(page);
   EXPECT_NE(page->find("ostravue_build_info{version=\""), std::string::npos);

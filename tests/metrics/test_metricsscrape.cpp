@@ -52,8 +52,7 @@ class MetricsScrape : public ::testing::Test {
     }
     return page;
   }
-  std::string Series(const std::string& metric, const std::string& name,
-                     const std::string& value) {
+  std::string Series(const std::string& metric, const std::string& name, const std::string& value) {
     return metric + "{item=\"" + name +
            "\",kind=\"Database\",target=\"Driver=SQLite3;Database=/srv/a.db;PWD=****\"} " + value;
   }
@@ -81,8 +80,9 @@ TEST_F(MetricsScrape, CountsOverTheItemObjectsLifeAndStartsAgainForAnEdit) {
     EXPECT_EQ(page.find("ostravue_up{item=\"orders\""), std::string::npos) << "stopped: " << page;
     item->Start();
     page = WaitForLine(Series("ostravue_checks_total", "orders", std::to_string(checks)));
-    EXPECT_NE(page.find(Series("ostravue_check_failures_total", "orders", std::to_string(checks - 1))),
-              std::string::npos)
+    EXPECT_NE(
+        page.find(Series("ostravue_check_failures_total", "orders", std::to_string(checks - 1))),
+        std::string::npos)
         << page;
     EXPECT_NE(page.find(Series("ostravue_up", "orders", "0")), std::string::npos) << page;
   }

@@ -122,8 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "HTTP/1.1 405 Method Not Allowed", "\r\nAllow: GET, HEAD\r\n"}));
 
 TEST_F(MetricsServerTest, KeepsServingAfterBadRequests) {
-  const std::string huge = "GET /metrics HTTP/1.1\r\nHost: x\r\nX-Filler: " +
-                           std::string(256 * 1024, 'a') + "\r\nConnection: close\r\n\r\n";
+  const std::string huge =
+      "GET /metrics HTTP/1.1\r\nHost: x\r\nX-Filler: " + std::string(256 * 1024, 'a') +
+      "\r\nConnection: close\r\n\r\n";
   const std::string tooLarge = StatusLine(Exchange(Server.Port(), huge));
   EXPECT_EQ(tooLarge.substr(0, 10), "HTTP/1.1 4") << tooLarge;
   const std::string garbage = StatusLine(Exchange(Server.Port(), "\x01\x02 nonsense\r\n\r\n"));
@@ -175,7 +176,8 @@ TEST(MetricsServer, AnUnknownHostIsAnErrorThatNamesIt) {
     TMetricsServer server(address, [] { return std::string(); });
     FAIL() << "an unknown host was bound";
   } catch (const std::runtime_error& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("Cannot serve metrics on no-such-host.invalid:9100: ", 0), 0u)
+    EXPECT_EQ(std::string(e.what()).rfind("Cannot serve metrics on no-such-host.invalid:9100: ", 0),
+              0u)
         << e.what();
   }
 }

@@ -57,48 +57,104 @@ TEST(MetricsText, WritesEveryFamilyOfAFewItems) {
       "# HELP ostravue_up 1 when the item's last check was OK, 0 when it was an Error. Only for "
       "running or paused items that have checked at least once.\n"
       "# TYPE ostravue_up gauge\n"
-      "ostravue_up{" + web + "} 1\n"
-      "ostravue_up{" + ping + "} 0\n"
+      "ostravue_up{" +
+      web +
+      "} 1\n"
+      "ostravue_up{" +
+      ping +
+      "} 0\n"
       "# HELP ostravue_check_duration_seconds How long the item's last check took.\n"
       "# TYPE ostravue_check_duration_seconds gauge\n"
-      "ostravue_check_duration_seconds{" + web + "} 0.125\n"
-      "ostravue_check_duration_seconds{" + ping + "} 4\n"
-      "ostravue_check_duration_seconds{" + db + "} 0.002\n"
+      "ostravue_check_duration_seconds{" +
+      web +
+      "} 0.125\n"
+      "ostravue_check_duration_seconds{" +
+      ping +
+      "} 4\n"
+      "ostravue_check_duration_seconds{" +
+      db +
+      "} 0.002\n"
       "# HELP ostravue_last_check_timestamp_seconds When the item's last check began, in seconds "
       "since the Unix epoch.\n"
       "# TYPE ostravue_last_check_timestamp_seconds gauge\n"
-      "ostravue_last_check_timestamp_seconds{" + web + "} 1797168615.25\n"
-      "ostravue_last_check_timestamp_seconds{" + ping + "} 1797168600\n"
-      "ostravue_last_check_timestamp_seconds{" + db + "} 1797168000\n"
+      "ostravue_last_check_timestamp_seconds{" +
+      web +
+      "} 1797168615.25\n"
+      "ostravue_last_check_timestamp_seconds{" +
+      ping +
+      "} 1797168600\n"
+      "ostravue_last_check_timestamp_seconds{" +
+      db +
+      "} 1797168000\n"
       "# HELP ostravue_checks_total Checks of the item since it was created. A stop and a restart "
       "keep counting; an edit creates a new item, which starts at 0.\n"
       "# TYPE ostravue_checks_total counter\n"
-      "ostravue_checks_total{" + web + "} 3\n"
-      "ostravue_checks_total{" + ping + "} 2\n"
-      "ostravue_checks_total{" + db + "} 1\n"
-      "ostravue_checks_total{" + fresh + "} 0\n"
+      "ostravue_checks_total{" +
+      web +
+      "} 3\n"
+      "ostravue_checks_total{" +
+      ping +
+      "} 2\n"
+      "ostravue_checks_total{" +
+      db +
+      "} 1\n"
+      "ostravue_checks_total{" +
+      fresh +
+      "} 0\n"
       "# HELP ostravue_check_failures_total Failed checks of the item since it was created. A "
       "stop and a restart keep counting; an edit creates a new item, which starts at 0.\n"
       "# TYPE ostravue_check_failures_total counter\n"
-      "ostravue_check_failures_total{" + web + "} 1\n"
-      "ostravue_check_failures_total{" + ping + "} 2\n"
-      "ostravue_check_failures_total{" + db + "} 0\n"
-      "ostravue_check_failures_total{" + fresh + "} 0\n"
+      "ostravue_check_failures_total{" +
+      web +
+      "} 1\n"
+      "ostravue_check_failures_total{" +
+      ping +
+      "} 2\n"
+      "ostravue_check_failures_total{" +
+      db +
+      "} 0\n"
+      "ostravue_check_failures_total{" +
+      fresh +
+      "} 0\n"
       "# HELP ostravue_item_state Run state of the item: 1 for its current state, 0 for the "
       "other two.\n"
       "# TYPE ostravue_item_state gauge\n"
-      "ostravue_item_state{" + web + ",state=\"running\"} 1\n"
-      "ostravue_item_state{" + web + ",state=\"stopped\"} 0\n"
-      "ostravue_item_state{" + web + ",state=\"paused\"} 0\n"
-      "ostravue_item_state{" + ping + ",state=\"running\"} 0\n"
-      "ostravue_item_state{" + ping + ",state=\"stopped\"} 0\n"
-      "ostravue_item_state{" + ping + ",state=\"paused\"} 1\n"
-      "ostravue_item_state{" + db + ",state=\"running\"} 0\n"
-      "ostravue_item_state{" + db + ",state=\"stopped\"} 1\n"
-      "ostravue_item_state{" + db + ",state=\"paused\"} 0\n"
-      "ostravue_item_state{" + fresh + ",state=\"running\"} 1\n"
-      "ostravue_item_state{" + fresh + ",state=\"stopped\"} 0\n"
-      "ostravue_item_state{" + fresh + ",state=\"paused\"} 0\n"
+      "ostravue_item_state{" +
+      web +
+      ",state=\"running\"} 1\n"
+      "ostravue_item_state{" +
+      web +
+      ",state=\"stopped\"} 0\n"
+      "ostravue_item_state{" +
+      web +
+      ",state=\"paused\"} 0\n"
+      "ostravue_item_state{" +
+      ping +
+      ",state=\"running\"} 0\n"
+      "ostravue_item_state{" +
+      ping +
+      ",state=\"stopped\"} 0\n"
+      "ostravue_item_state{" +
+      ping +
+      ",state=\"paused\"} 1\n"
+      "ostravue_item_state{" +
+      db +
+      ",state=\"running\"} 0\n"
+      "ostravue_item_state{" +
+      db +
+      ",state=\"stopped\"} 1\n"
+      "ostravue_item_state{" +
+      db +
+      ",state=\"paused\"} 0\n"
+      "ostravue_item_state{" +
+      fresh +
+      ",state=\"running\"} 1\n"
+      "ostravue_item_state{" +
+      fresh +
+      ",state=\"stopped\"} 0\n"
+      "ostravue_item_state{" +
+      fresh +
+      ",state=\"paused\"} 0\n"
       "# HELP ostravue_internet_connection 1 while a reference address of the connectivity guard "
       "answers, 0 when all of them fail. Absent when no reference address is set.\n"
       "# TYPE ostravue_internet_connection gauge\n"
@@ -138,16 +194,18 @@ TEST_P(AppendLabelValueTest, EscapesAndKeepsOnlyValidUtf8) {
 
 INSTANTIATE_TEST_SUITE_P(
     Labels, AppendLabelValueTest,
-    ::testing::Values(
-        LabelCase{"plain name", "plain name"},
-        LabelCase{"a\\b\"c\nd", "a\\\\b\\\"c\\nd"},
-        LabelCase{"tab\tand\rCR stay", "tab\tand\rCR stay"},
-        LabelCase{"\xE7\x9B\x91\xE6\x8E\xA7 \xF0\x9F\x93\x88", "\xE7\x9B\x91\xE6\x8E\xA7 \xF0\x9F\x93\x88"},
-        LabelCase{"Latin-1 caf\xE9!", "Latin-1 caf\xEF\xBF\xBD!"},
-        LabelCase{"overlong \xC0\xAF", "overlong \xEF\xBF\xBD\xEF\xBF\xBD"},
-        LabelCase{"surrogate \xED\xA0\x80", "surrogate \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
-        LabelCase{"beyond U+10FFFF \xF4\x90\x80\x80", "beyond U+10FFFF \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
-        LabelCase{"cut short \xE7\x9B", "cut short \xEF\xBF\xBD\xEF\xBF\xBD"}));
+    ::testing::Values(LabelCase{"plain name", "plain name"},
+                      LabelCase{"a\\b\"c\nd", "a\\\\b\\\"c\\nd"},
+                      LabelCase{"tab\tand\rCR stay", "tab\tand\rCR stay"},
+                      LabelCase{"\xE7\x9B\x91\xE6\x8E\xA7 \xF0\x9F\x93\x88",
+                                "\xE7\x9B\x91\xE6\x8E\xA7 \xF0\x9F\x93\x88"},
+                      LabelCase{"Latin-1 caf\xE9!", "Latin-1 caf\xEF\xBF\xBD!"},
+                      LabelCase{"overlong \xC0\xAF", "overlong \xEF\xBF\xBD\xEF\xBF\xBD"},
+                      LabelCase{"surrogate \xED\xA0\x80",
+                                "surrogate \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+                      LabelCase{"beyond U+10FFFF \xF4\x90\x80\x80",
+                                "beyond U+10FFFF \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+                      LabelCase{"cut short \xE7\x9B", "cut short \xEF\xBF\xBD\xEF\xBF\xBD"}));
 
 // Prometheus' own tool parses and lints the page, names with every
 // character that needs escaping included.
