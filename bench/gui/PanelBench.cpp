@@ -119,9 +119,9 @@ int RunPanel(int, char**, const void* arg) {
   const std::string sort = sortTime.Text();
 
   const std::uint64_t peak = bench::PeakRssKiB(self);
-  std::printf("| %zu | %s | %d | %s | %s | %s | %s | %.1f | %.1f |\n", run.Results,
-              show.c_str(), steps + 1, scroll.c_str(), perView.c_str(), toList.c_str(),
-              sort.c_str(), MiB(rssResults - rssBefore), MiB(peak));
+  std::printf("| %zu | %s | %d | %s | %s | %s | %s | %.1f | %.1f |\n", run.Results, show.c_str(),
+              steps + 1, scroll.c_str(), perView.c_str(), toList.c_str(), sort.c_str(),
+              MiB(rssResults - rssBefore), MiB(peak));
   if (list->model()->rowCount() != static_cast<int>(run.Results) ||
       chart->BarCount() != run.Results) {
     std::fprintf(stderr, "guibench: the panel shows %d rows and %zu bars for %zu results\n",

@@ -6,14 +6,10 @@
 std::array<std::string, StatisticRowCount> StatisticValueTexts(const TStatisticInfo& s) {
   if (s.StartTime == 0) return {};
   return {
-      DateTimeToStr(s.StartTime),
-      FormatElapsedTime(s.ElapsedTime),
-      FormatMilliseconds(s.LastTimeTaken),
-      FormatAverageMilliseconds(s.AvgTimeTaken),
-      FormatMilliseconds(s.MinTimeTaken),
-      FormatMilliseconds(s.MaxTimeTaken),
-      std::to_string(s.CheckCount),
-      std::to_string(s.FailureCount),
+      DateTimeToStr(s.StartTime),          FormatElapsedTime(s.ElapsedTime),
+      FormatMilliseconds(s.LastTimeTaken), FormatAverageMilliseconds(s.AvgTimeTaken),
+      FormatMilliseconds(s.MinTimeTaken),  FormatMilliseconds(s.MaxTimeTaken),
+      std::to_string(s.CheckCount),        std::to_string(s.FailureCount),
       FormatFailureRate(s.FailRate),
   };
 }

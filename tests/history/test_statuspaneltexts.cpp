@@ -51,28 +51,29 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, StatisticValueTextsTest,
     ::testing::Values(
         // Never started: the start time is exactly zero, whatever else is set.
-        StatisticsCase{"NeverStarted", Figures(0, 2, 5, 5, 5, 5, 3, 1),
-                       {"", "", "", "", "", "", "", "", ""}},
+        StatisticsCase{
+            "NeverStarted", Figures(0, 2, 5, 5, 5, 5, 3, 1), {"", "", "", "", "", "", "", "", ""}},
         // Started, no check yet: the initial figures, the minimum at its sentinel.
-        StatisticsCase{"StartedWithoutChecks", TStatisticInfo{At("2026-12-13 10:00:00")},
-                       {"2026-12-13 10:00:00", "00: 00: 00", "0 (ms)", "0.00 (ms)",
-                        "999999 (ms)", "0 (ms)", "0", "0", "0.0000%"}},
+        StatisticsCase{"StartedWithoutChecks",
+                       TStatisticInfo{At("2026-12-13 10:00:00")},
+                       {"2026-12-13 10:00:00", "00: 00: 00", "0 (ms)", "0.00 (ms)", "999999 (ms)",
+                        "0 (ms)", "0", "0", "0.0000%"}},
         StatisticsCase{"OneResult",
                        Figures(At("2026-12-13 10:00:00"), 3 * Second, 42, 42, 42, 42, 1, 0),
-                       {"2026-12-13 10:00:00", "00: 00: 03", "42 (ms)", "42.00 (ms)",
-                        "42 (ms)", "42 (ms)", "1", "0", "0.0000%"}},
+                       {"2026-12-13 10:00:00", "00: 00: 03", "42 (ms)", "42.00 (ms)", "42 (ms)",
+                        "42 (ms)", "1", "0", "0.0000%"}},
         // One failure in eight checks over a day and a bit; midnight start
         // drops the time of day.
         StatisticsCase{"ManyResultsOverDays",
                        Figures(At("2026-12-13"), 1 + (2 * 3600 + 3 * 60 + 4) * Second, 100,
                                1234.567, 0, 4294967295u, 8, 1),
-                       {"2026-12-13", "1Day(s) 02: 03: 04", "100 (ms)", "1234.57 (ms)",
-                        "0 (ms)", "4294967295 (ms)", "8", "1", "12.5000%"}},
-        StatisticsCase{"OneThirdFailed",
-                       Figures(At("2026-12-13 10:00:00"), 12 + 59 * Second, 100, 100, 80,
-                               120, 3, 1),
-                       {"2026-12-13 10:00:00", "12Day(s) 00: 00: 59", "100 (ms)",
-                        "100.00 (ms)", "80 (ms)", "120 (ms)", "3", "1", "33.3333%"}}),
+                       {"2026-12-13", "1Day(s) 02: 03: 04", "100 (ms)", "1234.57 (ms)", "0 (ms)",
+                        "4294967295 (ms)", "8", "1", "12.5000%"}},
+        StatisticsCase{
+            "OneThirdFailed",
+            Figures(At("2026-12-13 10:00:00"), 12 + 59 * Second, 100, 100, 80, 120, 3, 1),
+            {"2026-12-13 10:00:00", "12Day(s) 00: 00: 59", "100 (ms)", "100.00 (ms)", "80 (ms)",
+             "120 (ms)", "3", "1", "33.3333%"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(StatusText, OnlyTheTwoStatusesHaveAWord) {

@@ -35,7 +35,8 @@ std::vector<std::string> Descriptions(const TDetailInfoListVST& list) {
 
 std::vector<int> SelectedRows(const TBaseListVST& list) {
   std::vector<int> rows;
-  for (const QModelIndex& index : list.selectionModel()->selectedRows()) rows.push_back(index.row());
+  for (const QModelIndex& index : list.selectionModel()->selectedRows())
+    rows.push_back(index.row());
   std::sort(rows.begin(), rows.end());
   return rows;
 }
@@ -321,8 +322,7 @@ TEST_P(ChartScrollTest, ScrollBarFromTenBarsOnAtItsEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChartScrollTest,
-                         ::testing::Values(ScrollCase{9, false, 0, 0},
-                                           ScrollCase{10, true, 1, 1},
+                         ::testing::Values(ScrollCase{9, false, 0, 0}, ScrollCase{10, true, 1, 1},
                                            ScrollCase{11, true, 2, 2}),
                          [](const auto& info) {
                            return std::to_string(info.param.Results) + "Results";
@@ -361,7 +361,7 @@ TEST_F(PanelTest, BarsGreenOrRedWithAFloorForZeroMilliseconds) {
   EXPECT_GE(chart->BarRect(0).height(), TStatusChart::MinZeroBarHeight + 4);
   EXPECT_GT(chart->BarRect(3).height(), chart->BarRect(1).height());
   EXPECT_GT(chart->BarRect(2).height(), chart->BarRect(3).height());
-  const double decade = chart->BarRect(3).height() - chart->BarRect(1).height();  // 1 -> 120
+  const double decade = chart->BarRect(3).height() - chart->BarRect(1).height();     // 1 -> 120
   EXPECT_LT(chart->BarRect(2).height() - chart->BarRect(3).height(), decade * 1.2);  // 120 -> 30000
   // Nothing is drawn above a bar's top but its mark: a pixel well above the
   // 0 ms bar is not a bar colour.

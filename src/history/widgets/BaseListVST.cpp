@@ -66,8 +66,7 @@ std::vector<std::pair<int, int>> TBaseListVST::SelectedRowSpans() const {
   for (const auto& span : spans) {
     if (!merged.empty() && span.first <= merged.back().second + 1)
       merged.back().second = std::max(merged.back().second, span.second);
-    else
-      merged.push_back(span);
+    else merged.push_back(span);
   }
   return merged;
 }

@@ -6,9 +6,9 @@
 #include <algorithm>
 
 TStatisticListModel::TStatisticListModel(QObject* parent) : QAbstractTableModel(parent) {
-  Titles = {tr("Monitoring Start:"),   tr("Elapsed Time:"),      tr("Time Taken (Last):"),
-            tr("Time Taken (Avg.):"),  tr("Time Taken (Min.):"), tr("Time Taken (Max.):"),
-            tr("Monitoring Times:"),   tr("Failed Times:"),      tr("Failure Rate:")};
+  Titles = {tr("Monitoring Start:"),  tr("Elapsed Time:"),      tr("Time Taken (Last):"),
+            tr("Time Taken (Avg.):"), tr("Time Taken (Min.):"), tr("Time Taken (Max.):"),
+            tr("Monitoring Times:"),  tr("Failed Times:"),      tr("Failure Rate:")};
 }
 
 void TStatisticListModel::FillStatistics(const TStatisticInfo& s) {
@@ -34,8 +34,7 @@ QVariant TStatisticListModel::data(const QModelIndex& index, int role) const {
   return index.column() == ColumnTitle ? Title(index.row()) : Value(index.row());
 }
 
-QVariant TStatisticListModel::headerData(int section, Qt::Orientation orientation,
-                                         int role) const {
+QVariant TStatisticListModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
   if (section == ColumnTitle) return tr("Title");
   if (section == ColumnValue) return tr("Value");
@@ -58,8 +57,8 @@ TStatisticListVST::TStatisticListVST(QWidget* parent)
 
 int TStatisticListVST::WidthForContents() const {
   // The value column as wide as a date and time, the longest value text.
-  const int value = std::max(140, fontMetrics().horizontalAdvance(
-                                      QStringLiteral("0000-00-00 00:00:00")) + 16);
+  const int value =
+      std::max(140, fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 16);
   return header()->sectionSize(TStatisticListModel::ColumnTitle) + value + 2 * frameWidth() +
          (verticalScrollBar()->isVisible() ? verticalScrollBar()->width() : 0);
 }

@@ -204,8 +204,7 @@ void TStatusChart::mousePressEvent(QMouseEvent* event) {
 void TStatusChart::mouseMoveEvent(QMouseEvent* event) {
   // Panning moves along the bars only, one bar at a time like the scroll bar.
   if ((event->buttons() & Qt::LeftButton) != 0 && HorizontalScroll->isVisibleTo(this)) {
-    const double barsMoved =
-        (DragStartX - event->position().x()) / PlotRect().width() * BarsInView;
+    const double barsMoved = (DragStartX - event->position().x()) / PlotRect().width() * BarsInView;
     HorizontalScroll->setValue(DragStartPosition + static_cast<int>(std::lround(barsMoved)));
   }
   QWidget::mouseMoveEvent(event);
