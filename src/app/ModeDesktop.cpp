@@ -10,9 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
+#include <sstream>
 
 #include "alerts/HeadlessAlerts.h"
 #include "alerts/UnitTMailTemplate.h"
+#include "app/MetricsStart.h"
 #include "app/Modes.h"
 #include "checks/RegisterChecks.h"
 #include "config/UnitPublicFunctions.h"
@@ -30,7 +33,11 @@ namespace {
 // the window has gone; then the process ends without waiting for them.
 constexpr std::chrono::milliseconds ExitWait{1500};
 
-int RunWindow(ui::TOperatorPrompts& prompts) {
+int RunWindow(const CommandLine& cl, ui::TOperatorPrompts& prompts) {
+  // A port that cannot be bound ends the program before anything is
+  // checked (the error reaches the message box of RunDesktop).
+  std::ostringstream notices;
+  const std::unique_ptr<TMetricsEndpoint> metrics = StartMetricsEndpoint(cl, notices);
   auto window = ui::TQtWindowThread::Create();
   SetWindowThread(window);
   RegisterAllChecks();
@@ -41,6 +48,7 @@ int RunWindow(ui::TOperatorPrompts& prompts) {
   // box of their own.
   SetOperatorMessageSink(ui::MessageLogSink(&messages, window));
   ReportIgnoredTemplateSections();
+  if (!notices.str().empty()) messages.Append(QString::fromStdString(notices.str()).trimmed());
 
   ui::TMainWindowSetup setup;
   setup.Items = ItemsIni.get();
@@ -48,6 +56,12 @@ int RunWindow(ui::TOperatorPrompts& prompts) {
   setup.WindowThread = window;
   setup.Prompts = &prompts;
   setup.Messages = &messages;
+  if (metrics) {
+    setup.Published = metrics->Items();
+    setup.GuardObserver = [endpoint = metrics.get()](std::uint8_t state) {
+      endpoint->GuardStateChanged(state);
+    };
+  }
   int exitCode = 0;
   {
     ui::TfrmMain form(std::move(setup));
@@ -77,7 +91,7 @@ int RunWindow(ui::TOperatorPrompts& prompts) {
 
 }  // namespace
 
-int RunDesktop(const CommandLine&) {
+int RunDesktop(const CommandLine& cl) {
   // Qt sees no option of ours: they are parsed already.
   int argc = 1;
   char name[] = "ostravue";
@@ -95,7 +109,7 @@ int RunDesktop(const CommandLine&) {
     ui::TDataFolderClaim claim = ui::ClaimDataFolder(DataFolder(), *prompts);
     if (!claim.Lock) return claim.ExitCode;
     OpenDataFiles();
-    return RunWindow(*prompts);
+    return RunWindow(cl, *prompts);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "ostravue: %s\n", e.what());
     prompts->Warning(nullptr, QString::fromStdString(e.what()));

@@ -60,6 +60,7 @@ TfrmMain::TfrmMain(TMainWindowSetup setup, QWidget* parent)
 
   // The start-up order of the running system.
   if (Setup.StartRegularMail) FRegularMail = std::make_unique<TRegularMail>(Setup.WindowThread);
+  if (Setup.Published) FMonitorItems.PublishTo(Setup.Published);
   LoadItems();
   if (Setup.StartGuard) SetUpConnectionGuard();
   FItemList->SetItems(FMonitorItems);
@@ -234,6 +235,7 @@ void TfrmMain::SetUpConnectionGuard() {
 void TfrmMain::ConnectionStateChanged(std::uint8_t state) {
   FGuardIndicator->Show(::ConnectionStateChanged(state, FMonitorItems, *Setup.Options));
   if (FItemList) FItemList->RefreshAll();
+  if (Setup.GuardObserver) Setup.GuardObserver(state);
 }
 
 // ---- Tray and closing --------------------------------------------------------------

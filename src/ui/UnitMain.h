@@ -30,6 +30,7 @@ class QSystemTrayIcon;
 class QTimer;
 class TCustomIniFile;
 class TLocalNetChecker;
+class TPublishedItems;
 class TRegularMail;
 class TWindowThread;
 
@@ -74,6 +75,10 @@ struct TMainWindowSetup {
   TMainWindowDialogs Dialogs;
   // Called after each ItemCycleDone (measurements).
   std::function<void(TbaseMonitorItem& item)> CycleObserver;
+  // Where the collection publishes its items for other threads (the metrics
+  // endpoint), and who else hears the guard's state reports; both optional.
+  std::shared_ptr<TPublishedItems> Published;
+  std::function<void(std::uint8_t state)> GuardObserver;
 };
 
 class TfrmMain : public QMainWindow {

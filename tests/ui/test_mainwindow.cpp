@@ -18,6 +18,7 @@
 #include "MainWindowFixture.h"
 #include "config/ConfigurationBackup.h"
 #include "config/UnitPublicFunctions.h"
+#include "engine/PublishedItems.h"
 #include "guard/UnitLocalChecker.h"
 #include "ui/GuardIndicator.h"
 #include "ui/MessageLog.h"
@@ -405,6 +406,39 @@ TEST_F(MainWindowTest, ExportWritesTheBackupOfTheDataFiles) {
   std::string text((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(text, "Ostravue\r\n" + FakeSection("a") + std::string(BackupSeparator) + "\r\n" +
                       std::string(BackupSeparator) + "\r\n" + std::string(BackupSeparator) + "\r\n");
+}
+
+TEST_F(MainWindowTest, ItemsAndGuardStatesReachTheMetricsEndpoint) {
+  auto published = std::make_shared<TPublishedItems>();
+  std::vector<int> states;
+  Open(FakeSection("a") + FakeSection("b"), [&](ui::TMainWindowSetup& setup) {
+    setup.Published = published;
+    setup.GuardObserver = [&](std::uint8_t state) { states.push_back(state); };
+  });
+  const auto names = [&] {
+    std::vector<std::string> list;
+    for (const auto& item : *published->Current()) list.push_back(item->Name);
+    return list;
+  };
+  EXPECT_THAT(names(), ElementsAre("a", "b"));
+  Select({"a"});
+  Form->Actions().Delete->trigger();
+  EXPECT_THAT(names(), ElementsAre("b"));
+  Form->ConnectionStateChanged(TLocalNetChecker::NetStateDown);
+  EXPECT_THAT(states, ElementsAre(TLocalNetChecker::NetStateDown));
+}
+
+TEST_F(MainWindowTest, HelpOpensTheHelpPageAndTheBoxesTheirTitles) {
+  auto& form = Open("");
+  form.Actions().Help->trigger();
+  ASSERT_EQ(Prompts.Documents.size(), 1u);
+  EXPECT_THAT(Prompts.Documents[0], testing::EndsWith("/help/index.html"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(Prompts.Documents[0]));
+  form.Actions().About->trigger();
+  form.Actions().Contact->trigger();
+  ASSERT_EQ(Prompts.Boxes.size(), 2u);
+  EXPECT_EQ(Prompts.Boxes[0].Text, "关于 Ostravue");
+  EXPECT_EQ(Prompts.Boxes[1].Text, "联系我们");
 }
 
 TEST_F(MainWindowTest, EveryToolBarButtonAndStatusIconHasItsPicture) {
