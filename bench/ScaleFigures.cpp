@@ -11,8 +11,8 @@ double Percentile(std::vector<double> values, double p) {
   return values[std::min(index, values.size() - 1)];
 }
 
-ScaleFigures ComputeScaleFigures(const std::map<std::string, std::vector<CheckLine>>& lines, double w0,
-                                 double w1, double intervalSeconds) {
+ScaleFigures ComputeScaleFigures(const std::map<std::string, std::vector<CheckLine>>& lines,
+                                 double w0, double w1, double intervalSeconds) {
   ScaleFigures figures;
   std::vector<double> lateness;
   for (const auto& [name, item] : lines) {

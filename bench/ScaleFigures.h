@@ -21,8 +21,8 @@ struct ScaleFigures {
 // Lines arriving between w0 and w1 (monotonic seconds) of items on
 // `intervalSeconds`. A check's lateness is its start (arrival minus its time
 // taken) minus its due time (the previous cycle's end plus the interval).
-ScaleFigures ComputeScaleFigures(const std::map<std::string, std::vector<CheckLine>>& lines, double w0,
-                                 double w1, double intervalSeconds = 1.0);
+ScaleFigures ComputeScaleFigures(const std::map<std::string, std::vector<CheckLine>>& lines,
+                                 double w0, double w1, double intervalSeconds = 1.0);
 
 // The p-quantile (0..1) of `values`; 0 for none.
 double Percentile(std::vector<double> values, double p);

@@ -49,9 +49,9 @@ void MeasureRun(const DesktopRun& run, const std::string& self, const std::strin
                 const std::string& url, int items, double seconds) {
   testsupport::TempDir dir("ostravue-guibench-desktop");
   bench::WriteItemsFile(dir.Path(), bench::HttpItem(url), items);
-  std::vector<std::string> args = run.Desktop
-                                      ? std::vector<std::string>{self, "--desktop-child", dir.Path()}
-                                      : std::vector<std::string>{ostravue, "--headless", "--data-dir", dir.Path()};
+  std::vector<std::string> args =
+      run.Desktop ? std::vector<std::string>{self, "--desktop-child", dir.Path()}
+                  : std::vector<std::string>{ostravue, "--headless", "--data-dir", dir.Path()};
   bench::HeadlessRun process(args);
   const double t0 = bench::MonotonicSeconds();
   const bool started = process.WaitForLines(static_cast<std::size_t>(items), 120);
@@ -69,11 +69,13 @@ void MeasureRun(const DesktopRun& run, const std::string& self, const std::strin
 
   const bench::ScaleFigures f = bench::ComputeScaleFigures(process.Lines(), w0, w1);
   const double scheduled = items * (w1 - w0);
-  std::printf("| %s | %d | %s%.1f s | %zu / %.0f (%.1f%%) | %zu | %.1f ms | %.1f ms | %.0f%% | %.1f%% | %.1f MiB |\n",
-              run.Name, items, started ? "" : ">", firstRound, f.Completed, scheduled,
-              100.0 * static_cast<double>(f.Completed) / scheduled, f.Failed, f.P50Lateness * 1000,
-              f.P99Lateness * 1000, 100.0 * (cpu1 - cpu0) / (w1 - w0), 100.0 * (main1 - main0) / (w1 - w0),
-              static_cast<double>(peak) / 1024.0);
+  std::printf(
+      "| %s | %d | %s%.1f s | %zu / %.0f (%.1f%%) | %zu | %.1f ms | %.1f ms | %.0f%% | %.1f%% | "
+      "%.1f MiB |\n",
+      run.Name, items, started ? "" : ">", firstRound, f.Completed, scheduled,
+      100.0 * static_cast<double>(f.Completed) / scheduled, f.Failed, f.P50Lateness * 1000,
+      f.P99Lateness * 1000, 100.0 * (cpu1 - cpu0) / (w1 - w0), 100.0 * (main1 - main0) / (w1 - w0),
+      static_cast<double>(peak) / 1024.0);
   std::fflush(stdout);
 }
 
@@ -122,16 +124,21 @@ int DesktopSection(const std::string& self, bool smoke) {
   nginxOptions.WorkerConnections = 16384;
   testsupport::NginxServer nginx(nginxOptions);
 
-  std::printf("\n### Desktop program: %d HTTP items on 1-second intervals against local nginx, window shown "
-              "(offscreen), %.0f s\n\n",
-              items, seconds);
-  std::printf("| run | items | first round | completed / scheduled | failed | p50 lateness | p99 lateness | "
-              "CPU (of one core) | main thread (of one core) | peak RSS |\n");
+  std::printf(
+      "\n### Desktop program: %d HTTP items on 1-second intervals against local nginx, window "
+      "shown "
+      "(offscreen), %.0f s\n\n",
+      items, seconds);
+  std::printf(
+      "| run | items | first round | completed / scheduled | failed | p50 lateness | p99 lateness "
+      "| "
+      "CPU (of one core) | main thread (of one core) | peak RSS |\n");
   std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
   for (const DesktopRun& run : {DesktopRun{"--headless", false}, DesktopRun{"desktop", true}}) {
     MeasureRun(run, self, OSTRAVUE_BINARY, nginx.HttpUrl("/"), items, seconds);
   }
-  std::printf("\nThe main thread is the window thread of each: the headless loop, the GUI thread.\n");
+  std::printf(
+      "\nThe main thread is the window thread of each: the headless loop, the GUI thread.\n");
   return 0;
 }
 

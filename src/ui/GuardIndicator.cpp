@@ -28,8 +28,9 @@ TGuardIndicator::TGuardIndicator(QWidget* parent)
   FSettings->setText(tr("设置..."));
   FSettings->setAutoRaise(true);
   FSettings->setCursor(Qt::PointingHandCursor);
-  FSettings->setStyleSheet("QToolButton { color: #0645ad; border: none; padding: 0 2px; }"
-                           "QToolButton:hover { text-decoration: underline; }");
+  FSettings->setStyleSheet(
+      "QToolButton { color: #0645ad; border: none; padding: 0 2px; }"
+      "QToolButton:hover { text-decoration: underline; }");
   connect(FSettings, &QToolButton::clicked, this, &TGuardIndicator::SettingsRequested);
 
   auto* layout = new QHBoxLayout(this);

@@ -35,8 +35,8 @@ QAction* Separator(QObject* owner) {
 }  // namespace
 
 const char* KindCaption(int kind) {
-  static const char* const Captions[TMainActions::KindCount] = {
-      "HTTP", "HTTPS", "FTP", "SMTP", "POP3", "PING", "DNS", "Database"};
+  static const char* const Captions[TMainActions::KindCount] = {"HTTP", "HTTPS", "FTP", "SMTP",
+                                                                "POP3", "PING",  "DNS", "Database"};
   return kind >= 0 && kind < TMainActions::KindCount ? Captions[kind] : "";
 }
 
@@ -176,8 +176,8 @@ void TMainActions::FillTrayMenu(QMenu* menu) const {
 QList<QAction*> TMainActions::Commands() const {
   QList<QAction*> all(NewKind.begin(), NewKind.end());
   all << Edit << Delete << StartSelected << StopSelected << StartAll << StopAll << Report
-      << ShowAllItems << Options << MailTemplates << Messages << Import << Export << Help
-      << Contact << About << Exit << ShowWindow;
+      << ShowAllItems << Options << MailTemplates << Messages << Import << Export << Help << Contact
+      << About << Exit << ShowWindow;
   return all;
 }
 

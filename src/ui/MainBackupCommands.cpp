@@ -13,7 +13,9 @@ namespace ui {
 
 namespace {
 
-QString BackupFilter() { return QCoreApplication::translate("ui::TfrmMain", "Backup File (*.bak)"); }
+QString BackupFilter() {
+  return QCoreApplication::translate("ui::TfrmMain", "Backup File (*.bak)");
+}
 
 }  // namespace
 
@@ -40,7 +42,8 @@ void TfrmMain::importConfiguration() {
                       .arg(file))) {
       return;
     }
-    ImportConfiguration(path, [this] { ReloadItemsFromFile(); }, true);
+    ImportConfiguration(
+        path, [this] { ReloadItemsFromFile(); }, true);
     ReportIgnoredTemplateSections();
     Setup.Prompts->Information(this, tr(std::string(ImportCompleteMessage).c_str()));
   });

@@ -1,11 +1,11 @@
 // TfrmMain's commands: the items (new, edit, delete, start, stop), history,
 // options, templates, the message log, help and the boxes of the help menu.
 // Import and export are in MainBackupCommands.cpp.
+#include <sys/stat.h>
 #include <QAction>
 #include <QCoreApplication>
 #include <QToolButton>
 #include <exception>
-#include <sys/stat.h>
 
 #include "config/UnitPublicFunctions.h"
 #include "ui/GuardIndicator.h"
@@ -31,7 +31,8 @@ void TfrmMain::ConnectCommands() {
   for (int kind = 0; kind < TMainActions::KindCount; ++kind) {
     QAction* action = FActions.NewKind[static_cast<std::size_t>(kind)];
     action->setEnabled(static_cast<bool>(dialogs.EditItem));
-    connect(action, &QAction::triggered, this, [this, kind] { NewItem(static_cast<std::uint8_t>(kind)); });
+    connect(action, &QAction::triggered, this,
+            [this, kind] { NewItem(static_cast<std::uint8_t>(kind)); });
   }
   FActions.NewButton->setEnabled(static_cast<bool>(dialogs.EditItem));
   FActions.Edit->setEnabled(static_cast<bool>(dialogs.EditItem));
@@ -184,7 +185,8 @@ void TfrmMain::ShowHistory() {
   Guarded([&] {
     const std::string path = LogFilePath(item->Name);
     if (!IsSafeItemName(item->Name) || !FileExists(path)) {
-      Setup.Prompts->Warning(this, tr("Log file %1 does not exist!").arg(QString::fromStdString(path)));
+      Setup.Prompts->Warning(this,
+                             tr("Log file %1 does not exist!").arg(QString::fromStdString(path)));
       return;
     }
     if (Setup.Dialogs.History) {

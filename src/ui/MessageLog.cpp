@@ -8,7 +8,7 @@ namespace ui {
 
 namespace {
 const char* const TimeFormat = "yyyy-MM-dd hh:mm:ss";
-}
+}  // namespace
 
 TMessageLog::TMessageLog(QObject* parent) : QAbstractTableModel(parent) {}
 

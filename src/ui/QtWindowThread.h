@@ -33,8 +33,7 @@ namespace ui {
 
 class TWindowThreadReceiver;
 
-class TQtWindowThread : public TWindowThread,
-                        public std::enable_shared_from_this<TQtWindowThread> {
+class TQtWindowThread : public TWindowThread, public std::enable_shared_from_this<TQtWindowThread> {
  public:
   // Serves the calling thread, which must own a Qt event loop (create it on
   // the GUI thread after QApplication). Quits by itself when the application

@@ -34,7 +34,8 @@ bool AskRunningWindowToShow(const std::string& dataFolder) {
   socket.write(ShowRequest);
   if (!socket.waitForBytesWritten(AnswerWaitMs)) return false;
   QByteArray answer;
-  while (!answer.endsWith('\n') && socket.waitForReadyRead(AnswerWaitMs)) answer += socket.readAll();
+  while (!answer.endsWith('\n') && socket.waitForReadyRead(AnswerWaitMs))
+    answer += socket.readAll();
   return answer == ShownAnswer;
 }
 

@@ -19,9 +19,10 @@ class TItemListPartOfView : public TItemListPart {
     QObject::connect(View, &TItemListView::EditRequested, View, [this] {
       if (OnEditRequested) OnEditRequested();
     });
-    QObject::connect(View, &TItemListView::FocusedItemChanged, View, [this](TbaseMonitorItem* item) {
-      if (OnFocusedItemChanged) OnFocusedItemChanged(item);
-    });
+    QObject::connect(View, &TItemListView::FocusedItemChanged, View,
+                     [this](TbaseMonitorItem* item) {
+                       if (OnFocusedItemChanged) OnFocusedItemChanged(item);
+                     });
   }
   ~TItemListPartOfView() override { delete View; }
 
@@ -38,7 +39,9 @@ class TItemListPartOfView : public TItemListPart {
   void RefreshAll() override { View->RefreshAll(); }
   std::vector<ItemPtr> SelectedItems() const override { return View->SelectedItems(); }
   ItemPtr FocusedItem() const override { return View->FocusedItem(); }
-  void SetContextActions(const QList<QAction*>& actions) override { View->SetContextActions(actions); }
+  void SetContextActions(const QList<QAction*>& actions) override {
+    View->SetContextActions(actions);
+  }
 
  private:
   TItemListView* View;
@@ -48,7 +51,8 @@ class TExplorerPartOfTree : public TExplorerPart {
  public:
   TExplorerPartOfTree(QWidget* parent, TItemListPart& list) : Tree(new TVSTExplorer(parent)) {
     if (auto* view = qobject_cast<TItemListView*>(list.Widget())) {
-      QObject::connect(Tree, &TVSTExplorer::FocusChanged, view, &TItemListView::ExplorerSelectionChanged);
+      QObject::connect(Tree, &TVSTExplorer::FocusChanged, view,
+                       &TItemListView::ExplorerSelectionChanged);
     }
   }
   ~TExplorerPartOfTree() override { delete Tree; }
@@ -68,7 +72,9 @@ class TStatusPanelPartOfPanel : public TStatusPanelPart {
 
   QWidget* Widget() override { return Panel; }
   void SetItemName(const std::string& name) override { Panel->SetItemName(name); }
-  void ShowSnapshot(TMonitorSnapshot snapshot) override { Panel->ShowSnapshot(std::move(snapshot)); }
+  void ShowSnapshot(TMonitorSnapshot snapshot) override {
+    Panel->ShowSnapshot(std::move(snapshot));
+  }
 
  private:
   TStatusPanelV2* Panel;

@@ -44,7 +44,8 @@ TfrmMain::TfrmMain(TMainWindowSetup setup, QWidget* parent)
     : QMainWindow(parent), Setup(std::move(setup)), FLink(std::make_shared<TfrmMain*>(this)) {
   InitMainWindowResources();
   if (!Setup.Parts.ItemList) Setup.Parts = StandardMainWindowParts();
-  if (!Setup.TrayAvailable) Setup.TrayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+  if (!Setup.TrayAvailable)
+    Setup.TrayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
   FMessages = Setup.Messages != nullptr ? Setup.Messages : new TMessageLog(this);
   setWindowIcon(QIcon(":/main/ostravue.svg"));
 
@@ -149,7 +150,8 @@ void TfrmMain::BuildStatusBar() {
   FMessageTimer->setSingleShot(true);
   connect(FMessageTimer, &QTimer::timeout, FMessageLabel, &QLabel::clear);
   connect(FMessages, &TMessageLog::MessageAdded, this, &TfrmMain::ShowMessageInStatusBar);
-  connect(FGuardIndicator, &TGuardIndicator::SettingsRequested, this, [this] { ShowOptions(true); });
+  connect(FGuardIndicator, &TGuardIndicator::SettingsRequested, this,
+          [this] { ShowOptions(true); });
 }
 
 void TfrmMain::ShowMessageInStatusBar(const QString& text) {
@@ -164,9 +166,10 @@ void TfrmMain::BuildTrayIcon() {
   FActions.FillTrayMenu(menu);
   FTrayIcon->setContextMenu(menu);
   FTrayIcon->setToolTip(QString::fromUtf8(ApplicationTitle));
-  connect(FTrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
-    if (why == QSystemTrayIcon::Trigger) TrayIconClicked();
-  });
+  connect(FTrayIcon, &QSystemTrayIcon::activated, this,
+          [this](QSystemTrayIcon::ActivationReason why) {
+            if (why == QSystemTrayIcon::Trigger) TrayIconClicked();
+          });
   if (Setup.TrayAvailable()) FTrayIcon->show();
 }
 
@@ -182,7 +185,8 @@ void TfrmMain::ConnectItem(TbaseMonitorItem& item) {
 
 void TfrmMain::LoadItems() {
   std::ostringstream errors;
-  FMonitorItems.LoadAll(*Setup.Items, [this](TbaseMonitorItem& item) { ConnectItem(item); }, errors);
+  FMonitorItems.LoadAll(
+      *Setup.Items, [this](TbaseMonitorItem& item) { ConnectItem(item); }, errors);
   std::istringstream lines(errors.str());
   for (std::string line; std::getline(lines, line);)
     if (!line.empty()) FMessages->Append(QString::fromStdString(line));
@@ -228,7 +232,9 @@ void TfrmMain::RebuildServerList() {
 void TfrmMain::SetUpConnectionGuard() {
   FLocalNetChecker.reset();
   FLocalNetChecker = std::make_unique<TLocalNetChecker>(*Setup.Options);
-  FLocalNetChecker->OnNetStateChange = [this](std::uint8_t state) { ConnectionStateChanged(state); };
+  FLocalNetChecker->OnNetStateChange = [this](std::uint8_t state) {
+    ConnectionStateChanged(state);
+  };
   ConnectionStateChanged(FLocalNetChecker->NetState());
 }
 

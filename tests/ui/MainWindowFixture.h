@@ -61,16 +61,19 @@ class RecordingPrompts : public ui::TOperatorPrompts {
   QString FileToSave;
 
  private:
-  void Record(const char* kind, const QString& text) { Boxes.push_back({kind, text.toStdString()}); }
+  void Record(const char* kind, const QString& text) {
+    Boxes.push_back({kind, text.toStdString()});
+  }
 };
 
 // One items-file section of the scripted kind; its target is its name, so
 // each item is a server of its own in the explorer.
-inline std::string FakeSection(const std::string& name, bool runOnStartUp = false,
-                               int status = 0, int interval = 1) {
-  return "[" + name + "]\r\nServiceType=" +
-         std::to_string(testsupport::FakeMonitorItem::FakeServiceType) + "\r\nHost=" + name +
-         "\r\nInterval=" + std::to_string(interval) + "\r\nRunOnStartUp=" + (runOnStartUp ? "1" : "0") +
+inline std::string FakeSection(const std::string& name, bool runOnStartUp = false, int status = 0,
+                               int interval = 1) {
+  return "[" + name +
+         "]\r\nServiceType=" + std::to_string(testsupport::FakeMonitorItem::FakeServiceType) +
+         "\r\nHost=" + name + "\r\nInterval=" + std::to_string(interval) +
+         "\r\nRunOnStartUp=" + (runOnStartUp ? "1" : "0") +
          "\r\nfake_Status=" + std::to_string(status) + "\r\n";
 }
 
@@ -140,9 +143,13 @@ class MainWindowTest : public testing::Test {
   }
 
   std::string FocusedName() const {
-    return View()->currentIndex().isValid()
-               ? View()->model()->index(View()->currentIndex().row(), 0).data().toString().toStdString()
-               : std::string();
+    return View()->currentIndex().isValid() ? View()
+                                                  ->model()
+                                                  ->index(View()->currentIndex().row(), 0)
+                                                  .data()
+                                                  .toString()
+                                                  .toStdString()
+                                            : std::string();
   }
   std::vector<std::string> SelectedNames() const {
     std::vector<std::string> names;

@@ -33,10 +33,12 @@ TEST_F(MainWindowTest, RunningItemsHandOverWhileTheOperatorWorks) {
 
   // The focused item's panel follows its checks while others run.
   Select({"bad"});
-  ASSERT_TRUE(PumpUntil([&] { return cycles["ok1"] >= 2 && cycles["ok2"] >= 2 && cycles["bad"] >= 2; }));
+  ASSERT_TRUE(
+      PumpUntil([&] { return cycles["ok1"] >= 2 && cycles["ok2"] >= 2 && cycles["bad"] >= 2; }));
   reporter.join();
   EXPECT_EQ(cycles.count("idle"), 0u);
-  EXPECT_EQ(Item("bad")->Snapshot().Statistics.FailureCount, Item("bad")->Snapshot().Statistics.CheckCount);
+  EXPECT_EQ(Item("bad")->Snapshot().Statistics.FailureCount,
+            Item("bad")->Snapshot().Statistics.CheckCount);
 
   Select({"ok2"});
   Form->Actions().StopSelected->trigger();

@@ -7,8 +7,8 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QSignalSpy>
-#include <QToolBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <filesystem>
 #include <fstream>
@@ -150,7 +150,8 @@ TEST_F(MainWindowTest, StartAndStopTheSelectedItemsOrAll) {
   ASSERT_NE(explorer, nullptr);
   QTreeWidgetItem* serverB = nullptr;
   for (int i = 0; i < explorer->ServerNode()->childCount(); ++i)
-    if (explorer->ServerNode()->child(i)->text(0) == "b") serverB = explorer->ServerNode()->child(i);
+    if (explorer->ServerNode()->child(i)->text(0) == "b")
+      serverB = explorer->ServerNode()->child(i);
   ASSERT_NE(serverB, nullptr);
   explorer->setCurrentItem(serverB);
   ASSERT_THAT(RowNames(), ElementsAre("b"));
@@ -212,10 +213,10 @@ TEST_F(MainWindowTest, CloseAndMinimiseHideToTheTrayOnlyWithTraySetAndATray) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "Tray=" << c.TraySet << " tray there=" << c.TrayThere);
     Form.reset();
-    Data.WriteFile("TamrelOptions.txt", std::string("[Layout]\r\nTray=") + (c.TraySet ? "1" : "0") + "\r\n");
-    Open(FakeSection("a", true), [&](ui::TMainWindowSetup& setup) {
-      setup.TrayAvailable = [&c] { return c.TrayThere; };
-    });
+    Data.WriteFile("TamrelOptions.txt",
+                   std::string("[Layout]\r\nTray=") + (c.TraySet ? "1" : "0") + "\r\n");
+    Open(FakeSection("a", true),
+         [&](ui::TMainWindowSetup& setup) { setup.TrayAvailable = [&c] { return c.TrayThere; }; });
     QSignalSpy quit(Form.get(), &ui::TfrmMain::QuitRequested);
 
     Form->show();
@@ -261,7 +262,8 @@ TEST_F(MainWindowTest, FailuresReportedOnOtherThreadsGoToTheLogAndTheStatusBar) 
   EXPECT_EQ(form.MessageLabel().text().toStdString(), "Item \"web2\" stopped: out of memory");
   const std::string line = form.Messages().Line(0).toStdString();
   EXPECT_TRUE(std::regex_match(
-      line, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d  Mail for web1 failed: Connection refused)")))
+      line,
+      std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d  Mail for web1 failed: Connection refused)")))
       << line;
   EXPECT_TRUE(Prompts.Boxes.empty());
 }
@@ -339,8 +341,10 @@ TEST_F(MainWindowTest, ImportTakesTheImportedItemsAtOnce) {
   const std::string backup = Data.Root() + "/in.bak";
   {
     std::ofstream out(backup, std::ios::binary);
-    out << "Ostravue\r\n" << FakeSection("kept", true) << FakeSection("added", true)
-        << BackupSeparator << "\r\n[LocalNet]\r\nInterval=45\r\n" << BackupSeparator << "\r\n"
+    out << "Ostravue\r\n"
+        << FakeSection("kept", true) << FakeSection("added", true) << BackupSeparator
+        << "\r\n[LocalNet]\r\nInterval=45\r\n"
+        << BackupSeparator << "\r\n"
         << BackupSeparator << "\r\n";
   }
   Prompts.FileToOpen = QString::fromStdString(backup);
@@ -365,15 +369,18 @@ TEST_F(MainWindowTest, ImportOfAnAllEmptyBackupAsksFirst) {
   const std::string backup = Data.Root() + "/empty.bak";
   {
     std::ofstream out(backup, std::ios::binary);
-    out << "Ostravue\r\n" << BackupSeparator << "\r\n" << BackupSeparator << "\r\n" << BackupSeparator << "\r\n";
+    out << "Ostravue\r\n"
+        << BackupSeparator << "\r\n"
+        << BackupSeparator << "\r\n"
+        << BackupSeparator << "\r\n";
   }
   Prompts.FileToOpen = QString::fromStdString(backup);
   Prompts.ConfirmAnswer = false;
   Form->Actions().Import->trigger();
   ASSERT_EQ(Prompts.Boxes.size(), 1u);
   EXPECT_EQ(Prompts.Boxes[0].Kind, "confirm");
-  EXPECT_EQ(Prompts.Boxes[0].Text, "Backup " + backup +
-                                       " holds no items, no options and no templates. Import it anyway?");
+  EXPECT_EQ(Prompts.Boxes[0].Text,
+            "Backup " + backup + " holds no items, no options and no templates. Import it anyway?");
   EXPECT_THAT(RowNames(), ElementsAre("a"));
   EXPECT_TRUE(TMultiLineMemIniFile(Data.Items()).SectionExists("a"));
 
@@ -405,7 +412,8 @@ TEST_F(MainWindowTest, ExportWritesTheBackupOfTheDataFiles) {
   std::ifstream in(backup, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(text, "Ostravue\r\n" + FakeSection("a") + std::string(BackupSeparator) + "\r\n" +
-                      std::string(BackupSeparator) + "\r\n" + std::string(BackupSeparator) + "\r\n");
+                      std::string(BackupSeparator) + "\r\n" + std::string(BackupSeparator) +
+                      "\r\n");
 }
 
 TEST_F(MainWindowTest, ItemsAndGuardStatesReachTheMetricsEndpoint) {
@@ -468,7 +476,8 @@ TEST_F(MainWindowTest, ExitWhileMonitorThreadsWaitInTheHandOverDoesNotHang) {
     // The GUI thread is busy while every item finishes a check and queues
     // its hand-over; then the program ends.
     for (int i = 0; i < 20; ++i) {
-      auto* fake = dynamic_cast<testsupport::FakeMonitorItem*>(Item("item" + std::to_string(i)).get());
+      auto* fake =
+          dynamic_cast<testsupport::FakeMonitorItem*>(Item("item" + std::to_string(i)).get());
       ASSERT_NE(fake, nullptr);
       EXPECT_TRUE(fake->WaitForChecks(1, 10s));
     }

@@ -57,8 +57,10 @@ TEST(SingleInstance, SecondLaunchBringsTheRunningWindowToTheFront) {
   // The second program, on a thread of its own (the GUI thread serves the
   // first one's socket).
   uitest::RecordingPrompts prompts;
-  auto second = std::async(std::launch::async, [&] { return ui::ClaimDataFolder(dir.Path(), prompts); });
-  ASSERT_TRUE(QTest::qWaitFor([&] { return second.wait_for(0ms) == std::future_status::ready; }, 10000));
+  auto second =
+      std::async(std::launch::async, [&] { return ui::ClaimDataFolder(dir.Path(), prompts); });
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return second.wait_for(0ms) == std::future_status::ready; }, 10000));
   const ui::TDataFolderClaim claim = second.get();
   EXPECT_FALSE(claim.Lock);
   EXPECT_EQ(claim.ExitCode, 0);
@@ -87,8 +89,9 @@ TEST(SingleInstance, EachDataFolderHasItsOwnName) {
   testsupport::TempDir b;
   EXPECT_NE(ui::InstanceServerName(a.Path()), ui::InstanceServerName(b.Path()));
   // The same folder written another way is the same folder.
-  EXPECT_EQ(ui::InstanceServerName(a.Path()), ui::InstanceServerName(a.Path() + "/../" +
-                                                                     QDir(QString::fromStdString(a.Path())).dirName().toStdString()));
+  EXPECT_EQ(ui::InstanceServerName(a.Path()),
+            ui::InstanceServerName(a.Path() + "/../" +
+                                   QDir(QString::fromStdString(a.Path())).dirName().toStdString()));
 }
 
 }  // namespace
