@@ -64,8 +64,10 @@ int RunWindow(const CommandLine& cl, ui::TOperatorPrompts& prompts) {
   }
   int exitCode = 0;
   {
-    ui::TfrmMain form(std::move(setup));
+    // Listening before the items load: a second launch meanwhile reaches
+    // this program and is answered once the window is up.
     ui::TInstanceServer instance(DataFolder());
+    ui::TfrmMain form(std::move(setup));
     QObject::connect(&instance, &ui::TInstanceServer::ShowRequested, &form,
                      &ui::TfrmMain::ShowWindowAgain);
     QObject::connect(&form, &ui::TfrmMain::QuitRequested, qApp, &QCoreApplication::quit,
