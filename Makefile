@@ -3,8 +3,8 @@
 #   make test   installs what the tests need, checks the layers, builds and
 #               runs every test
 # Build folders: build (plain), build-asan (Address+UB sanitizers),
-# build-tsan (ThreadSanitizer: engine, check, alert, platform and metrics tests, the Qt
-# window thread and a desktop smoke test), build-fuzz (clang).
+# build-tsan (ThreadSanitizer: engine, check, alert, platform and metrics tests, the
+# headless engine, the Qt window thread and a desktop smoke test), build-fuzz (clang).
 
 JOBS ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
@@ -48,7 +48,7 @@ test-tsan:
 	cmake -S . -B build-tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DOSTRAVUE_SANITIZE=thread -DOSTRAVUE_BENCH=OFF
 	cmake --build build-tsan -j $(JOBS)
 	TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan-qt.supp" \
-	  ctest --test-dir build-tsan -j $(JOBS) --output-on-failure -L 'engine|checks|alerts|platform|metrics|ui-tsan'
+	  ctest --test-dir build-tsan -j $(JOBS) --output-on-failure -L 'engine|checks|alerts|platform|metrics|ui-tsan|app-tsan'
 
 fuzz-smoke:
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DOSTRAVUE_FUZZ=ON -DOSTRAVUE_BENCH=OFF -DOSTRAVUE_GUI=OFF

@@ -5,12 +5,13 @@
 #       net sits on platform; checks and alerts use net; guard uses checks;
 #       metrics uses engine, guard and alerts;
 #       the GUI layer (ui/ and history/widgets/) may use every layer of the
-#       core; app/ may use everything;
+#       core; app/headless/ (the front-end without a window) every layer of
+#       the core and app/, never the GUI layer; app/ may use everything;
 #   - each C library's headers appear only in the layer that owns the library
 #     (curl, ldns, ODBC and OpenSSL in net/, canberra in platform/,
 #     libmicrohttpd in metrics/, xcb in the GUI layer), and only in its
 #     source files, never in a header;
-#   - Qt appears only in ui/, history/widgets/ and app/.
+#   - Qt appears only in ui/, history/widgets/ and app/ (not app/headless/).
 # Prints one line per offending include and exits 1 when there is any.
 #   check-layers.sh [SRC_DIR]      (default: src/ beside this script)
 set -euo pipefail
@@ -30,15 +31,18 @@ declare -A allowed=(
   [history]="history engine config platform"
   [metrics]="metrics guard checks alerts engine config platform net"
   [gui]="gui platform config net engine checks alerts guard history metrics"
-  [app]="app gui platform config net engine checks alerts guard history metrics"
+  [headless]="headless app platform config net engine checks alerts guard history metrics"
+  [app]="app headless gui platform config net engine checks alerts guard history metrics"
 )
 
 # Sets `layer` to the layer of a path below the source folder
-# ("history/widgets/X.h" is the GUI layer's, as is "ui/X.h"); empty for a
-# path outside any folder. (Functions set variables: no subshell per line.)
+# ("history/widgets/X.h" is the GUI layer's, as is "ui/X.h";
+# "app/headless/X.h" is the headless front-end's); empty for a path outside
+# any folder. (Functions set variables: no subshell per line.)
 layer_of() {
   case $1 in
     history/widgets/*|ui/*) layer=gui ;;
+    app/headless/*) layer=headless ;;
     */*) layer=${1%%/*} ;;
     *) layer="" ;;
   esac

@@ -5,9 +5,8 @@
 #include <string>
 
 #include "app/Modes.h"
+#include "app/Startup.h"
 #include "config/ConfigurationBackup.h"
-#include "config/UnitPublicFunctions.h"
-#include "platform/DataFolderLock.h"
 
 namespace {
 
@@ -29,10 +28,10 @@ int RunExport(const CommandLine& cl) {
 
 int RunImport(const CommandLine& cl) {
   // Held for the whole import, so no program can start on this folder
-  // halfway through and save its old configuration over the new one.
-  std::string error;
-  const auto lock = DataFolderLock::TryAcquire(DataFolder(), error);
-  if (!lock) return Refuse(error);
+  // halfway through and save its old configuration over the new one. A
+  // missing data folder is created: a backup restores onto a new machine.
+  const TDataFolderHold hold = HoldDataFolder(ClaimOnStderr, TStoresAtStart::Closed);
+  if (!hold.Lock) return hold.ExitCode;
   try {
     ImportConfiguration(cl.file, {}, cl.force);
   } catch (const EEmptyBackup& e) {

@@ -7,7 +7,6 @@
 #include "app/Modes.h"
 #include "checks/RegisterChecks.h"
 #include "config/UnitPublicFunctions.h"
-#include "engine/HeadlessEngine.h"
 #include "engine/MonitorThread.h"
 #include "engine/UnitMonitorItems.h"
 

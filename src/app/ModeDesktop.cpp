@@ -6,20 +6,16 @@
 #ifdef OSTRAVUE_WITH_GUI
 
 #include <QApplication>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <sstream>
 
-#include "alerts/HeadlessAlerts.h"
 #include "alerts/UnitTMailTemplate.h"
 #include "app/MetricsStart.h"
 #include "app/Modes.h"
-#include "checks/RegisterChecks.h"
+#include "app/Startup.h"
 #include "config/UnitPublicFunctions.h"
-#include "engine/MonitorThread.h"
 #include "platform/OperatorMessages.h"
 #include "ui/MessageLog.h"
 #include "ui/OperatorPrompts.h"
@@ -29,19 +25,14 @@
 
 namespace {
 
-// Monitor threads still inside a check (a slow server) get this long after
-// the window has gone; then the process ends without waiting for them.
-constexpr std::chrono::milliseconds ExitWait{1500};
-
 int RunWindow(const CommandLine& cl, ui::TOperatorPrompts& prompts) {
   // A port that cannot be bound ends the program before anything is
   // checked (the error reaches the message box of RunDesktop).
   std::ostringstream notices;
   const std::unique_ptr<TMetricsEndpoint> metrics = StartMetricsEndpoint(cl, notices);
   auto window = ui::TQtWindowThread::Create();
-  SetWindowThread(window);
-  RegisterAllChecks();
-  InstallAlertDispatcher();
+  const TWindowThreadScope windowScope(window);
+  InstallEngineHooks();
 
   ui::TMessageLog messages;
   // Failures that no command waits for go to the message log, never into a
@@ -80,15 +71,7 @@ int RunWindow(const CommandLine& cl, ui::TOperatorPrompts& prompts) {
     form.MonitorItems().StopAll();
   }
   SetOperatorMessageSink({});
-  const bool threadsEnded = WaitForMonitorThreads(ExitWait);
-  const int mailsLeft = WaitForMailThreads(std::chrono::seconds(1));
-  if (!threadsEnded || mailsLeft > 0) {
-    // Checks or mails still in a network wait use the stores and OpenSSL:
-    // end without destroying them under their feet.
-    std::fflush(nullptr);
-    std::_Exit(exitCode);
-  }
-  return exitCode;
+  return FinishFrontEnd(exitCode);
 }
 
 }  // namespace
@@ -105,12 +88,13 @@ int RunDesktop(const CommandLine& cl) {
   QApplication::setQuitOnLastWindowClosed(false);
   auto prompts = ui::StandardOperatorPrompts();
   try {
-    EnsureDataFolders();
-    // The lock comes before any data file is read, so an import running
-    // now cannot be overwritten by the configuration it replaces.
-    ui::TDataFolderClaim claim = ui::ClaimDataFolder(DataFolder(), *prompts);
-    if (!claim.Lock) return claim.ExitCode;
-    OpenDataFiles();
+    // A second launch on this folder brings the running window forward.
+    const auto claim = [&prompts](const std::string& dataFolder) {
+      ui::TDataFolderClaim claimed = ui::ClaimDataFolder(dataFolder, *prompts);
+      return TDataFolderHold{std::move(claimed.Lock), claimed.ExitCode};
+    };
+    const TDataFolderHold hold = HoldDataFolder(claim, TStoresAtStart::Open);
+    if (!hold.Lock) return hold.ExitCode;
     return RunWindow(cl, *prompts);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "ostravue: %s\n", e.what());

@@ -1,22 +1,19 @@
-// --headless (and, until the desktop program exists, no mode at all): the
-// engine without a window, on this data folder, until SIGINT or SIGTERM.
+// --headless (and the desktop program without a display): the engine without
+// a window, on this data folder, until SIGINT or SIGTERM.
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "alerts/HeadlessAlerts.h"
 #include "alerts/UnitTMailTemplate.h"
 #include "app/MetricsStart.h"
 #include "app/Modes.h"
-#include "checks/RegisterChecks.h"
+#include "app/Startup.h"
+#include "app/headless/HeadlessEngine.h"
+#include "app/headless/HeadlessGuard.h"
+#include "app/headless/RegularMailExtra.h"
 #include "config/UnitPublicFunctions.h"
-#include "engine/AlertDispatcher.h"
-#include "engine/HeadlessEngine.h"
-#include "guard/HeadlessGuard.h"
-#include "platform/DataFolderLock.h"
 
 namespace {
 
@@ -35,21 +32,11 @@ std::vector<THeadlessExtra> HeadlessExtras(TMetricsEndpoint* metrics) {
   return extras;
 }
 
-// Start-up settings of the engine that other layers provide.
-void InstallEngineHooks() {
-  RegisterAllChecks();
-  InstallAlertDispatcher();
-}
-
 }  // namespace
 
 int RunHeadless(const CommandLine& cl) {
-  std::string error;
-  auto lock = DataFolderLock::TryAcquire(DataFolder(), error);
-  if (!lock) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 2;
-  }
+  const TDataFolderHold hold = HoldDataFolder(ClaimOnStderr, TStoresAtStart::Open);
+  if (!hold.Lock) return hold.ExitCode;
   std::unique_ptr<TMetricsEndpoint> metrics;
   try {
     metrics = StartMetricsEndpoint(cl, std::cerr);
@@ -65,13 +52,6 @@ int RunHeadless(const CommandLine& cl) {
   options.Extras = HeadlessExtras(metrics.get());
   if (metrics) options.Published = metrics->Items();
   const THeadlessResult result = RunHeadlessEngine(options);
-  // Mails still in flight use OpenSSL, which static destruction tears down.
-  const int mailsLeft = WaitForMailThreads(std::chrono::seconds(1));
-  if (result.ThreadsLeft > 0 || mailsLeft > 0) {
-    // Checks still stuck in a network wait use the stores: end without
-    // destroying them under their feet.
-    std::fflush(nullptr);
-    std::_Exit(result.ExitCode);
-  }
-  return result.ExitCode;
+  // The engine has waited for its monitor threads already.
+  return FinishFrontEnd(result.ExitCode, std::chrono::milliseconds{0});
 }

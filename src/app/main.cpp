@@ -1,5 +1,5 @@
-// Entry point: parses the command line, prepares the data folder and the
-// stores, and starts the chosen mode.
+// Entry point: parses the command line and starts the chosen mode on its
+// data folder.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -14,16 +14,29 @@
 
 namespace {
 
+// The modes that only read take no lock: the data folder is prepared and
+// the stores are opened here. An export must not create the folder that a
+// mistyped --data-dir names (and then back up an empty configuration).
+void OpenStoresToRead(const CommandLine& cl) {
+  if (cl.mode != CommandLine::Mode::Export) EnsureDataFolders();
+  OpenDataFiles();
+}
+
+// The modes that lock (--headless, --import) hold the data folder before
+// they read any data file, and open the stores themselves.
 int Dispatch(const CommandLine& cl) {
   switch (cl.mode) {
     case CommandLine::Mode::Check:
+      OpenStoresToRead(cl);
       return RunCheck(cl);
     case CommandLine::Mode::Export:
+      OpenStoresToRead(cl);
       return RunExport(cl);
+    case CommandLine::Mode::Report:
+      OpenStoresToRead(cl);
+      return RunReport(cl);
     case CommandLine::Mode::Import:
       return RunImport(cl);
-    case CommandLine::Mode::Report:
-      return RunReport(cl);
     case CommandLine::Mode::Default:  // without a display (see main)
     case CommandLine::Mode::Headless:
     default:
@@ -72,10 +85,6 @@ int main(int argc, char** argv) {
 #ifdef OSTRAVUE_WITH_GUI
     if (desktop) return RunDesktop(*cl);
 #endif
-    // An export only reads; it must not create the folder that a mistyped
-    // --data-dir names (and then back up an empty configuration).
-    if (cl->mode != CommandLine::Mode::Export) EnsureDataFolders();
-    OpenDataFiles();
     return Dispatch(*cl);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "ostravue: %s\n", e.what());

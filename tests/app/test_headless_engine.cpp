@@ -5,6 +5,7 @@
 // The test runs this very executable again as the child, with
 // OSTRAVUE_HEADLESS_CHILD naming the data folder; the child side is the
 // HeadlessChild test, which does nothing in a normal run.
+// ctest-label: app-tsan
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -20,7 +21,7 @@
 #include <vector>
 
 #include "config/UnitPublicFunctions.h"
-#include "engine/HeadlessEngine.h"
+#include "app/headless/HeadlessEngine.h"
 #include "support/ChildProcess.h"
 #include "support/FakeMonitorItem.h"
 

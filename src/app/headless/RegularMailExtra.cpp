@@ -1,12 +1,8 @@
-#include "alerts/HeadlessAlerts.h"
+#include "app/headless/RegularMailExtra.h"
 
 #include <memory>
 
-#include "alerts/UnitNotification.h"
 #include "alerts/UnitRegularMail.h"
-#include "alerts/UnitSendMailThread.h"
-
-void InstallAlertDispatcher() { InstallNotificator(DefaultAlertServices()); }
 
 THeadlessExtra RegularMailExtra() {
   auto mail = std::make_shared<std::unique_ptr<TRegularMail>>();
@@ -19,9 +15,4 @@ THeadlessExtra RegularMailExtra() {
   };
   extra.Stop = [mail] { mail->reset(); };
   return extra;
-}
-
-int WaitForMailThreads(std::chrono::milliseconds timeout) {
-  TSendMailThread::WaitUntilIdle(timeout);
-  return TSendMailThread::Running();
 }

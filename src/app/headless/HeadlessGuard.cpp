@@ -1,4 +1,4 @@
-#include "guard/HeadlessGuard.h"
+#include "app/headless/HeadlessGuard.h"
 
 #include <cstdio>
 #include <memory>

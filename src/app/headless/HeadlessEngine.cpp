@@ -1,4 +1,4 @@
-#include "engine/HeadlessEngine.h"
+#include "app/headless/HeadlessEngine.h"
 
 #include <pthread.h>
 #include <signal.h>
@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/Startup.h"
 #include "engine/MonitorThread.h"
 
 namespace {
@@ -44,20 +45,6 @@ class TSignalQuitter {
   sigset_t Previous{};
   std::stop_source Done;
   std::thread Waiter;
-};
-
-// Restores the process-wide hand-over when the engine ends.
-class TWindowThreadScope {
- public:
-  explicit TWindowThreadScope(std::shared_ptr<TWindowThread> loop) : Saved(GetWindowThread()) {
-    SetWindowThread(std::move(loop));
-  }
-  ~TWindowThreadScope() { SetWindowThread(Saved); }
-  TWindowThreadScope(const TWindowThreadScope&) = delete;
-  TWindowThreadScope& operator=(const TWindowThreadScope&) = delete;
-
- private:
-  std::shared_ptr<TWindowThread> Saved;
 };
 
 }  // namespace

@@ -4,7 +4,7 @@
 // hand-over on the calling thread until SIGINT, SIGTERM or a quit request;
 // then stops everything and waits briefly for the monitor threads.
 //
-// Start-up (app/ModeHeadless.cpp) adds what else runs beside the items (the
+// The mode (app/ModeHeadless.cpp) adds what else runs beside the items (the
 // connectivity guard, the report mail) as extras.
 
 #include <chrono>
@@ -14,6 +14,7 @@
 #include <stop_token>
 #include <vector>
 
+#include "app/Startup.h"
 #include "config/UnitMultiLineMemIni.h"
 #include "engine/PublishedItems.h"
 #include "engine/UnitMonitorItems.h"
@@ -51,7 +52,7 @@ struct THeadlessOptions {
   // Another way to end the loop (tests, embedding).
   std::stop_token Quit;
   // How long to wait for monitor threads still inside a check at exit.
-  std::chrono::milliseconds ExitWait{1500};
+  std::chrono::milliseconds ExitWait = MonitorThreadsExitWait;
 };
 
 struct THeadlessResult {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "engine/HeadlessEngine.h"
+#include "app/headless/HeadlessEngine.h"
 
 // `onState`, when set, also gets every state report (on the loop thread).
 THeadlessExtra ConnectionGuardExtra(std::function<void(std::uint8_t state)> onState = {});
