@@ -134,6 +134,11 @@ void TMonitorItems::StopAll() {
   for (auto& item : FItems) item->Stop();
 }
 
+void TMonitorItems::Assign(std::vector<ItemPtr> items) {
+  FItems = std::move(items);
+  Republish();
+}
+
 void TMonitorItems::PublishTo(std::shared_ptr<TPublishedItems> published) {
   FPublished = std::move(published);
   Republish();
@@ -144,20 +149,16 @@ void TMonitorItems::Republish() {
   FPublished->Publish(TPublishedItems::TList(FItems.begin(), FItems.end()));
 }
 
-namespace {
-
 // One item that cannot start (no thread can be created now) must not keep
 // the others from loading and starting: it stays in the collection, stopped,
 // and the operator is told.
-void StartLoaded(TbaseMonitorItem& item, std::ostream& errors) {
+void StartItemOrReport(TbaseMonitorItem& item, std::ostream& errors) {
   try {
     item.Start();
   } catch (const std::exception& e) {
     errors << "Item \"" << item.Name << "\" not started: " << e.what() << std::endl;
   }
 }
-
-}  // namespace
 
 void TMonitorItems::LoadAll(TCustomIniFile& ini,
                             const std::function<void(TbaseMonitorItem&)>& connect,
@@ -178,7 +179,7 @@ void TMonitorItems::LoadAll(TCustomIniFile& ini,
       if (connect) connect(*item);
       item->LoadFromIni(ini);
       Add(item);
-      if (item->RunOnStartUp) StartLoaded(*item, errors);
+      if (item->RunOnStartUp) StartItemOrReport(*item, errors);
     }
   } catch (...) {
     FPublishHeld = false;

@@ -63,6 +63,9 @@ class TMonitorItems {
   void PauseAll();   // Pause on every item, in order
   void ResumeAll();  // Resume on every item, in order
   void StopAll();    // Stop on every item (program exit)
+  // Makes the collection hold exactly `items`, in this order, and publishes
+  // the list once. Starts and stops nothing (see ReconcileItems).
+  void Assign(std::vector<ItemPtr> items);
 
   // Publishes the list to `published` now and after every later change
   // (Add and Extract, and so Replace and Remove; LoadAll once at its end),
@@ -94,6 +97,10 @@ class TMonitorItems {
   std::shared_ptr<TPublishedItems> FPublished;
   bool FPublishHeld = false;  // LoadAll publishes once, at its end
 };
+
+// Starts `item`. When it cannot start (no thread can be created now) it
+// stays stopped and "Item "NAME" not started: REASON" goes to `errors`.
+void StartItemOrReport(TbaseMonitorItem& item, std::ostream& errors);
 
 // Deletes the log file of an item name, silently (an unsafe name has none).
 void DeleteItemLogFile(const std::string& itemName);

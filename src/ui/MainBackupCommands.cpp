@@ -1,9 +1,11 @@
 // TfrmMain's import and export of the configuration backup.
 #include <QCoreApplication>
+#include <sstream>
 
 #include "alerts/UnitTMailTemplate.h"
 #include "config/ConfigurationBackup.h"
 #include "config/UnitPublicFunctions.h"
+#include "engine/ItemReconciliation.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileIo.h"
 #include "ui/OperatorPrompts.h"
@@ -42,8 +44,11 @@ void TfrmMain::importConfiguration() {
                       .arg(file))) {
       return;
     }
+    // What the items file held before, to tell which items the import
+    // changes: the others keep running with their statistics.
+    const TItemFileImage before = TItemFileImage::Take(*Setup.Items);
     ImportConfiguration(
-        path, [this] { ReloadItemsFromFile(); }, true);
+        path, [this, &before] { ReloadItemsFromFile(before); }, true);
     ReportIgnoredTemplateSections();
     Setup.Prompts->Information(this, tr(std::string(ImportCompleteMessage).c_str()));
   });
@@ -51,14 +56,13 @@ void TfrmMain::importConfiguration() {
 
 // The running items follow the imported items file at once, so no later
 // save can write the old configuration back.
-void TfrmMain::ReloadItemsFromFile() {
+void TfrmMain::ReloadItemsFromFile(const TItemFileImage& before) {
   ReplaceStatusPanel();
-  while (FMonitorItems.Count() > 0) {
-    const auto item = FMonitorItems.Items(FMonitorItems.Count() - 1);
-    item->Stop();
-    FMonitorItems.Extract(item.get());
-  }
-  LoadItems();
+  std::ostringstream errors;
+  ReconcileItems(
+      FMonitorItems, before, *Setup.Items, [this](TbaseMonitorItem& item) { ConnectItem(item); },
+      errors);
+  AppendMessages(errors.str());
   FItemList->SetItems(FMonitorItems);
   if (Setup.StartGuard) SetUpConnectionGuard();
   RebuildServerList();

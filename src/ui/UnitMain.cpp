@@ -187,8 +187,12 @@ void TfrmMain::LoadItems() {
   std::ostringstream errors;
   FMonitorItems.LoadAll(
       *Setup.Items, [this](TbaseMonitorItem& item) { ConnectItem(item); }, errors);
-  std::istringstream lines(errors.str());
-  for (std::string line; std::getline(lines, line);)
+  AppendMessages(errors.str());
+}
+
+void TfrmMain::AppendMessages(const std::string& lines) {
+  std::istringstream in(lines);
+  for (std::string line; std::getline(in, line);)
     if (!line.empty()) FMessages->Append(QString::fromStdString(line));
 }
 

@@ -29,6 +29,7 @@ class QSplitter;
 class QSystemTrayIcon;
 class QTimer;
 class TCustomIniFile;
+class TItemFileImage;
 class TLocalNetChecker;
 class TPublishedItems;
 class TRegularMail;
@@ -161,7 +162,9 @@ class TfrmMain : public QMainWindow {
   void ReplaceStatusPanel();
   void FocusedItemChanged(TbaseMonitorItem* item);
   void RefreshFocusedPanel(TbaseMonitorItem& item);
-  void ReloadItemsFromFile();
+  void ReloadItemsFromFile(const TItemFileImage& before);
+  // One message-log entry per non-empty line.
+  void AppendMessages(const std::string& lines);
   bool HidesToTray() const;
   void ShowMessageInStatusBar(const QString& text);
   // Runs a command's body; an error it raises is shown in a warning box.

@@ -337,6 +337,7 @@ TEST_F(MainWindowTest, NewAndEditGoThroughTheEditorAndTheItemsFile) {
 
 TEST_F(MainWindowTest, ImportTakesTheImportedItemsAtOnce) {
   Open(FakeSection("kept", true) + FakeSection("dropped", true));
+  const auto kept = Item("kept");
   const auto dropped = Item("dropped");
   const std::string backup = Data.Root() + "/in.bak";
   {
@@ -357,6 +358,9 @@ TEST_F(MainWindowTest, ImportTakesTheImportedItemsAtOnce) {
   EXPECT_THAT(RowNames(), ElementsAre("kept", "added"));
   EXPECT_EQ(dropped->State, TbaseMonitorItem::StateStopped);
   EXPECT_EQ(Item("added")->State, TbaseMonitorItem::StateRunning);
+  // An item the import leaves as it was runs on, the same object.
+  EXPECT_EQ(Item("kept"), kept);
+  EXPECT_EQ(kept->State, TbaseMonitorItem::StateRunning);
   EXPECT_EQ(OptionsIni->ReadInteger("LocalNet", "Interval", 0), 45);
   // A later save writes the imported configuration, not the old one.
   Select({"kept"});
