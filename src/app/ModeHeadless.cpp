@@ -1,5 +1,6 @@
 // --headless (and the desktop program without a display): the engine without
-// a window, on this data folder, until SIGINT or SIGTERM.
+// a window, on this data folder, until SIGINT or SIGTERM; SIGHUP reloads the
+// three data files.
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "app/MetricsStart.h"
 #include "app/Modes.h"
 #include "app/Startup.h"
+#include "app/headless/DataFileReload.h"
 #include "app/headless/HeadlessEngine.h"
 #include "app/headless/HeadlessGuard.h"
 #include "app/headless/RegularMailExtra.h"
@@ -51,6 +53,10 @@ int RunHeadless(const CommandLine& cl) {
   options.Items = ItemsIni.get();
   options.Extras = HeadlessExtras(metrics.get());
   if (metrics) options.Published = metrics->Items();
+  options.ReloadStores = [] {
+    ReloadDataFiles();
+    ReportIgnoredTemplateSections();
+  };
   const THeadlessResult result = RunHeadlessEngine(options);
   // The engine has waited for its monitor threads already.
   return FinishFrontEnd(result.ExitCode, std::chrono::milliseconds{0});

@@ -1,11 +1,13 @@
 // ostravue --headless and --check as scripts use them: the check lines on
-// stdout, the end within two seconds of SIGTERM, one program per data
-// folder, and the exit codes of --check.
+// stdout, the end within two seconds of SIGTERM, the reload on SIGHUP, one
+// program per data folder, and the exit codes of --check.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <chrono>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -121,6 +123,68 @@ TEST_F(EngineModes, SigintEndsHeadlessToo) {
   const auto exitCode = program->Wait(2s);
   ASSERT_TRUE(exitCode.has_value());
   EXPECT_EQ(*exitCode, 0);
+}
+
+// The check lines of item NAME in the program's output.
+int CheckLines(const std::string& output, const std::string& name) {
+  int n = 0;
+  const std::string start = name + " -- ";
+  for (std::size_t at = 0; at < output.size(); at = output.find('\n', at) + 1) {
+    if (output.compare(at, start.size(), start) == 0) ++n;
+    if (output.find('\n', at) == std::string::npos) break;
+  }
+  return n;
+}
+
+// Polls the program's output until `done` holds (at most 20 s).
+bool WaitForOutput(ChildProcess& program, const std::function<bool(const std::string&)>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (!done(program.Output())) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
+TEST_F(EngineModes, SighupReloadsTheDataFilesAndKeepsWhatDidNotChange) {
+  // Each item checks once when it starts, then sleeps an hour: a second
+  // line of an item means it was started afresh.
+  const std::string settings = "]\r\nServiceType=0\r\nHost=" + DeadUrl() +
+                               "\r\nRunOnStartUp=1\r\nInterval=3600\r\n";
+  WriteItems("[kept" + settings + "[changed" + settings + "[removed" + settings);
+  auto program = Headless();
+  ASSERT_TRUE(WaitForOutput(*program, [](const std::string& out) {
+    return CheckLines(out, "kept") == 1 && CheckLines(out, "changed") == 1 &&
+           CheckLines(out, "removed") == 1;
+  })) << program->Output();
+
+  WriteItems("[changed" + settings + "FailedTimes=5\r\n[kept" + settings + "[added" + settings);
+  program->Signal(SIGHUP);
+  EXPECT_TRUE(WaitForOutput(*program, [](const std::string& out) {
+    return out.find("Configuration reloaded: 1 kept, 1 replaced, 1 added, 1 removed\n") !=
+               std::string::npos &&
+           CheckLines(out, "changed") == 2 && CheckLines(out, "added") == 1;
+  })) << program->Output();
+
+  // A data file that cannot be read changes nothing, and says why.
+  const std::string items = Root / "Ostravue/MonitorItems.txt";
+  std::filesystem::remove(items);
+  std::filesystem::create_directory(items);
+  program->Signal(SIGHUP);
+  EXPECT_TRUE(WaitForOutput(*program, [&](const std::string& out) {
+    return out.find("Configuration not reloaded: Cannot open file \"" + items +
+                    "\". Is a directory\n") != std::string::npos;
+  })) << program->Output();
+
+  program->Signal(SIGTERM);
+  const auto exitCode = program->Wait(2s);
+  ASSERT_TRUE(exitCode.has_value()) << "still running 2 s after SIGTERM";
+  EXPECT_EQ(*exitCode, 0);
+  const std::string output = program->Output();
+  EXPECT_EQ(CheckLines(output, "kept"), 1) << output;  // never restarted
+  EXPECT_EQ(CheckLines(output, "changed"), 2) << output;
+  EXPECT_EQ(CheckLines(output, "added"), 1) << output;
+  EXPECT_EQ(CheckLines(output, "removed"), 1) << output;
 }
 
 TEST_F(EngineModes, CheckReportsErrorWithExitOneAndWritesNoLog) {

@@ -3,48 +3,144 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <thread>
 
 #include "app/Startup.h"
+#include "engine/ItemReconciliation.h"
 #include "engine/MonitorThread.h"
 
 namespace {
 
-// Turns SIGINT and SIGTERM into a quit of the loop. The signals are blocked
-// and collected by one thread with sigtimedwait, so no handler runs in signal
+// Turns SIGINT and SIGTERM into a quit of the loop, and SIGHUP (when
+// `onHangUp` is set) into a call of it. The signals are blocked and
+// collected by one thread with sigtimedwait, so no handler runs in signal
 // context and no monitor thread is ever interrupted by them.
-class TSignalQuitter {
+class TSignalWatcher {
  public:
-  explicit TSignalQuitter(THeadlessEventLoop& loop) : Loop(loop) {
+  TSignalWatcher(THeadlessEventLoop& loop, std::function<void()> onHangUp)
+      : Loop(loop), OnHangUp(std::move(onHangUp)) {
     sigemptyset(&Signals);
     sigaddset(&Signals, SIGINT);
     sigaddset(&Signals, SIGTERM);
+    if (OnHangUp) sigaddset(&Signals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &Signals, &Previous);
     Waiter = std::thread([this] { Wait(); });
   }
-  ~TSignalQuitter() {
+  ~TSignalWatcher() {
     Done.request_stop();
     Waiter.join();
     pthread_sigmask(SIG_SETMASK, &Previous, nullptr);
   }
-  TSignalQuitter(const TSignalQuitter&) = delete;
-  TSignalQuitter& operator=(const TSignalQuitter&) = delete;
+  TSignalWatcher(const TSignalWatcher&) = delete;
+  TSignalWatcher& operator=(const TSignalWatcher&) = delete;
 
  private:
   void Wait() {
     const timespec slice{0, 100 * 1000 * 1000};
     while (!Done.stop_requested()) {
-      if (sigtimedwait(&Signals, nullptr, &slice) > 0) Loop.Quit();
+      const int signal = sigtimedwait(&Signals, nullptr, &slice);
+      if (signal == SIGHUP)
+        OnHangUp();
+      else if (signal > 0)
+        Loop.Quit();
     }
   }
 
   THeadlessEventLoop& Loop;
+  std::function<void()> OnHangUp;
   sigset_t Signals{};
   sigset_t Previous{};
   std::stop_source Done;
   std::thread Waiter;
+};
+
+// One run of the engine. Everything but the constructor and Finish runs on
+// the loop thread: the items, the extras and their timers live there.
+class THeadlessRun {
+ public:
+  THeadlessRun(const THeadlessOptions& options, std::shared_ptr<THeadlessEventLoop> loop)
+      : Options(options),
+        Errors(options.Errors ? *options.Errors : std::cerr),
+        Loop(std::move(loop)),
+        Context{*Loop, Items, options.Out} {
+    if (Options.Published) Items.PublishTo(Options.Published);
+  }
+
+  void Load() {
+    try {
+      Items.LoadAll(*Options.Items, Printer(), Errors);
+      StartExtras();
+    } catch (const std::exception& e) {
+      Errors << e.what() << std::endl;
+      ExitCode = 2;
+      Loop->Quit();
+    }
+  }
+
+  // The data files again: the items follow the file (see ReconcileItems),
+  // and the extras start afresh, reading the options anew. A file that
+  // does not load changes nothing.
+  void Reload() {
+    TItemSetChanges changes;
+    try {
+      const TItemFileImage before = TItemFileImage::Take(*Options.Items);
+      Options.ReloadStores();
+      StopExtras();
+      changes = ReconcileItems(Items, before, *Options.Items, Printer(), Errors);
+      StartExtras();
+    } catch (const std::exception& e) {
+      Errors << "Configuration not reloaded: " << e.what() << std::endl;
+      return;
+    }
+    Errors << "Configuration reloaded: " << changes.Kept.size() << " kept, "
+           << changes.Replaced.size() << " replaced, " << changes.Added.size() << " added, "
+           << changes.Removed.size() << " removed" << std::endl;
+  }
+
+  // After the loop: extras stop, then the items; waits briefly for their
+  // threads.
+  THeadlessResult Finish() {
+    StopExtras();
+    Items.StopAll();
+    WaitForMonitorThreads(Options.ExitWait);
+    return THeadlessResult{ExitCode, LiveMonitorThreads()};
+  }
+
+ private:
+  // Each completed check as one line; the printer runs on the loop thread,
+  // so lines never interleave.
+  std::function<void(TbaseMonitorItem&)> Printer() const {
+    return [out = Options.Out](TbaseMonitorItem& item) {
+      item.OnMonitored = [out](TbaseMonitorItem& sender) {
+        const std::string line = HeadlessCheckLine(sender.Name, sender.LastResult());
+        std::fprintf(out, "%s\n", line.c_str());
+        std::fflush(out);
+      };
+    };
+  }
+
+  void StartExtras() {
+    for (; Started < Options.Extras.size(); ++Started)
+      if (Options.Extras[Started].Start) Options.Extras[Started].Start(Context);
+  }
+
+  void StopExtras() {
+    while (Started > 0) {
+      const auto& extra = Options.Extras[--Started];
+      if (extra.Stop) extra.Stop();
+    }
+  }
+
+  const THeadlessOptions& Options;
+  std::ostream& Errors;
+  std::shared_ptr<THeadlessEventLoop> Loop;
+  TMonitorItems Items;
+  THeadlessContext Context;
+  std::size_t Started = 0;
+  int ExitCode = 0;
 };
 
 }  // namespace
@@ -56,46 +152,18 @@ std::string HeadlessCheckLine(const std::string& name, const TstatusInfo& record
 }
 
 THeadlessResult RunHeadlessEngine(const THeadlessOptions& options) {
-  std::ostream& errors = options.Errors ? *options.Errors : std::cerr;
   auto loop = std::make_shared<THeadlessEventLoop>();
-  std::unique_ptr<TSignalQuitter> signals;
-  if (options.HandleSignals) signals = std::make_unique<TSignalQuitter>(*loop);
+  THeadlessRun run(options, loop);
+  std::unique_ptr<TSignalWatcher> signals;
+  if (options.HandleSignals) {
+    std::function<void()> onHangUp;
+    if (options.ReloadStores) onHangUp = [&run, &loop] { loop->Post([&run] { run.Reload(); }); };
+    signals = std::make_unique<TSignalWatcher>(*loop, std::move(onHangUp));
+  }
   std::stop_callback quitOnRequest(options.Quit, [&loop] { loop->Quit(); });
   TWindowThreadScope scope(loop);
-
-  std::FILE* out = options.Out;
-  TMonitorItems items;
-  if (options.Published) items.PublishTo(options.Published);
-  // The printer runs on the loop thread, so lines never interleave.
-  const auto connect = [out](TbaseMonitorItem& item) {
-    item.OnMonitored = [out](TbaseMonitorItem& sender) {
-      const std::string line = HeadlessCheckLine(sender.Name, sender.LastResult());
-      std::fprintf(out, "%s\n", line.c_str());
-      std::fflush(out);
-    };
-  };
-  THeadlessContext context{*loop, items, out};
-  std::size_t started = 0;
-  int exitCode = 0;
-  // Loading runs as the loop's first procedure, so everything that belongs
-  // to the window thread (items, extras, their timers) lives on one thread.
-  loop->Post([&] {
-    try {
-      items.LoadAll(*options.Items, connect, errors);
-      for (; started < options.Extras.size(); ++started)
-        if (options.Extras[started].Start) options.Extras[started].Start(context);
-    } catch (const std::exception& e) {
-      errors << e.what() << std::endl;
-      exitCode = 2;
-      loop->Quit();
-    }
-  });
+  // Loading runs as the loop's first procedure.
+  loop->Post([&run] { run.Load(); });
   loop->Run();
-  while (started > 0) {
-    const auto& extra = options.Extras[--started];
-    if (extra.Stop) extra.Stop();
-  }
-  items.StopAll();
-  WaitForMonitorThreads(options.ExitWait);
-  return THeadlessResult{exitCode, LiveMonitorThreads()};
+  return run.Finish();
 }

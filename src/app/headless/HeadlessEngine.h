@@ -2,7 +2,8 @@
 // The engine without a window: loads the items, starts those marked to run on
 // start-up, prints one line per completed check and serves the window-thread
 // hand-over on the calling thread until SIGINT, SIGTERM or a quit request;
-// then stops everything and waits briefly for the monitor threads.
+// then stops everything and waits briefly for the monitor threads. SIGHUP
+// reloads the configuration.
 //
 // The mode (app/ModeHeadless.cpp) adds what else runs beside the items (the
 // connectivity guard, the report mail) as extras.
@@ -49,6 +50,12 @@ struct THeadlessOptions {
   // thread and in every thread started from it, so call this before any
   // other thread exists.
   bool HandleSignals = true;
+  // Set: SIGHUP reloads the configuration. This reloads the stores (Items
+  // among them), or raises an error having changed none of them; then the
+  // items follow the reloaded file (ReconcileItems) and the extras restart.
+  // "Configuration reloaded: N kept, N replaced, N added, N removed" or
+  // "Configuration not reloaded: REASON" goes to Errors.
+  std::function<void()> ReloadStores;
   // Another way to end the loop (tests, embedding).
   std::stop_token Quit;
   // How long to wait for monitor threads still inside a check at exit.
