@@ -34,7 +34,45 @@ std::vector<std::string_view> SplitPairs(std::string_view text) {
   return pairs;
 }
 
+std::string Braced(std::string_view value) {
+  std::string out = "{";
+  for (const char c : value) {
+    out += c;
+    if (c == '}') out += '}';
+  }
+  return out + "}";
+}
+
+std::string Value(std::string_view value) {
+  const bool plain =
+      value.find_first_of(";{}") == std::string_view::npos && Trim(value).size() == value.size();
+  return plain ? std::string(value) : Braced(value);
+}
+
 }  // namespace
+
+std::string ComposeConnectionString(const OdbcConnectionFields& fields) {
+  std::string out;
+  const auto add = [&out](std::string_view pair) {
+    if (!out.empty()) out += ';';
+    out += pair;
+  };
+  if (!fields.DataSource.empty()) {
+    add("DSN=" + Value(fields.DataSource));
+  } else if (!fields.Driver.empty()) {
+    add("Driver=" + Braced(fields.Driver));
+  }
+  const std::pair<const char*, const std::string*> named[] = {{"Server", &fields.Server},
+                                                              {"Port", &fields.Port},
+                                                              {"Database", &fields.Database},
+                                                              {"Uid", &fields.User},
+                                                              {"Pwd", &fields.Password}};
+  for (const auto& [key, value] : named)
+    if (!value->empty()) add(std::string(key) + "=" + Value(*value));
+  const std::string extra = NormalizeConnectionString(fields.Extra);
+  if (!extra.empty()) add(extra);
+  return out;
+}
 
 std::string NormalizeConnectionString(std::string_view text) {
   std::string out;

@@ -15,4 +15,22 @@ namespace net {
 // kept exactly as typed, line breaks and all.
 std::string NormalizeConnectionString(std::string_view text);
 
+// What the connection-string builder asks for. Empty fields are left out.
+struct OdbcConnectionFields {
+  std::string DataSource;  // a configured data source, or
+  std::string Driver;      // an installed driver
+  std::string Server;
+  std::string Port;
+  std::string Database;
+  std::string User;
+  std::string Password;
+  std::string Extra;  // further "key=value" pairs, ";" between them
+};
+
+// "DSN=NAME" or "Driver={NAME}", then Server, Port, Database, Uid, Pwd and
+// the extra pairs, joined by ";". A value that holds ";", a brace, or blanks
+// at either end is put in braces ("}" doubled), so it reaches the driver as
+// typed.
+std::string ComposeConnectionString(const OdbcConnectionFields& fields);
+
 }  // namespace net

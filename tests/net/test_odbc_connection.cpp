@@ -41,6 +41,34 @@ TEST(ConnectionString, PairsAreTrimmedAndBracedValuesKept) {
   for (const auto& [typed, normal] : cases) EXPECT_EQ(net::NormalizeConnectionString(typed), normal) << typed;
 }
 
+TEST(ConnectionString, ComposedFromTheBuildersFields) {
+  using F = net::OdbcConnectionFields;
+  using Set = std::vector<std::pair<std::string F::*, std::string>>;
+  const std::pair<Set, const char*> cases[] = {
+      {{{&F::Driver, "SQLite3"}, {&F::Database, "/srv/a.db"}},
+       "Driver={SQLite3};Database=/srv/a.db"},
+      {{{&F::DataSource, "Sales"}, {&F::User, "u"}, {&F::Password, "p"}}, "DSN=Sales;Uid=u;Pwd=p"},
+      // A data source wins over a driver; a value with ";", braces or outer
+      // blanks is braced with "}" doubled.
+      {{{&F::DataSource, "Sales"}, {&F::Driver, "ignored"}, {&F::Password, "a;b}c"}},
+       "DSN=Sales;Pwd={a;b}}c}"},
+      {{{&F::Driver, "PostgreSQL Unicode"},
+        {&F::Server, "db1"},
+        {&F::Port, "5432"},
+        {&F::Database, "app"},
+        {&F::User, " spaced "},
+        {&F::Extra, " SSLmode=require ;\r\n; ReadOnly=1"}},
+       "Driver={PostgreSQL Unicode};Server=db1;Port=5432;Database=app;Uid={ spaced };"
+       "SSLmode=require;ReadOnly=1"},
+      {{}, ""},
+  };
+  for (const auto& [set, expected] : cases) {
+    F fields;
+    for (const auto& [field, value] : set) fields.*field = value;
+    EXPECT_EQ(net::ComposeConnectionString(fields), expected);
+  }
+}
+
 TEST_F(OdbcSqliteTest, OpensExecutesAndCloses) {
   Connection.Open(ConnectionString);
   EXPECT_TRUE(Connection.IsOpen());
