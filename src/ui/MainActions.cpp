@@ -60,6 +60,7 @@ TMainActions TMainActions::Create(QWidget* owner) {
   a.Edit = Command(owner, QObject::tr("编辑(&E)"), QObject::tr("编辑"), QObject::tr("编辑监测项目"),
                    ":/main/edit.svg");
   a.Edit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+  a.Clone = Command(owner, QObject::tr("克隆"), {}, QObject::tr("以选定项目为样本新建监测项目"));
   a.Delete = Command(owner, QObject::tr("删除(&D)"), QObject::tr("删除"),
                      QObject::tr("删除选定监测项目"), ":/main/delete.svg");
   a.Delete->setShortcut(QKeySequence(Qt::Key_Delete));
@@ -157,6 +158,7 @@ QList<QAction*> TMainActions::ContextMenuActions(QObject* owner) const {
   for (QAction* kind : NewKind) add->addAction(kind);
   return {add->menuAction(),
           ForwardingAction(Edit, QObject::tr("编辑"), owner),
+          Clone,
           ForwardingAction(Delete, QObject::tr("删除"), owner),
           Separator(owner),
           ForwardingAction(StartSelected, QObject::tr("开始"), owner),
@@ -175,7 +177,7 @@ void TMainActions::FillTrayMenu(QMenu* menu) const {
 
 QList<QAction*> TMainActions::Commands() const {
   QList<QAction*> all(NewKind.begin(), NewKind.end());
-  all << Edit << Delete << StartSelected << StopSelected << StartAll << StopAll << Report
+  all << Edit << Clone << Delete << StartSelected << StopSelected << StartAll << StopAll << Report
       << ShowAllItems << Options << MailTemplates << Messages << Import << Export << Help << Contact
       << About << Exit << ShowWindow;
   return all;

@@ -26,6 +26,7 @@ struct TMainActions {
   // New item of kind 0..7 ("HTTP" ... "Database").
   std::array<QAction*, KindCount> NewKind{};
   QAction* Edit = nullptr;
+  QAction* Clone = nullptr;  // context menu only
   QAction* Delete = nullptr;
   QAction* StartSelected = nullptr;
   QAction* StopSelected = nullptr;
@@ -57,7 +58,7 @@ struct TMainActions {
   void FillMainMenu(QMenuBar* menuBar) const;
   // tbNew, tbEdit, tbDelete | tbStart, tbStop | tbReport | tbOptions, tbHelp.
   void FillToolBar(QToolBar* toolBar);
-  // PopupMenuMonitorItem: "添加" (the kinds), "编辑", "删除" | "开始",
+  // PopupMenuMonitorItem: "添加" (the kinds), "编辑", "克隆", "删除" | "开始",
   // "停止" | "历史/报告" | "显示所有监测项目". Entries are children of
   // `owner`; the list holds separators as separator actions.
   QList<QAction*> ContextMenuActions(QObject* owner) const;

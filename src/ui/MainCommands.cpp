@@ -36,11 +36,13 @@ void TfrmMain::ConnectCommands() {
   }
   FActions.NewButton->setEnabled(static_cast<bool>(dialogs.EditItem));
   FActions.Edit->setEnabled(static_cast<bool>(dialogs.EditItem));
+  FActions.Clone->setEnabled(static_cast<bool>(dialogs.EditItem));
   FActions.Options->setEnabled(static_cast<bool>(dialogs.Options));
   FGuardIndicator->SettingsLink()->setEnabled(static_cast<bool>(dialogs.Options));
   FActions.MailTemplates->setEnabled(static_cast<bool>(dialogs.MailTemplates));
 
   connect(FActions.Edit, &QAction::triggered, this, &TfrmMain::EditItem);
+  connect(FActions.Clone, &QAction::triggered, this, &TfrmMain::CloneItem);
   connect(FActions.Delete, &QAction::triggered, this, &TfrmMain::DeleteItems);
   connect(FActions.StartSelected, &QAction::triggered, this, &TfrmMain::StartSelected);
   connect(FActions.StopSelected, &QAction::triggered, this, &TfrmMain::StopSelected);
@@ -75,11 +77,34 @@ TMonitorItems::ItemPtr TfrmMain::FirstSelected() const {
 
 // ---- Items --------------------------------------------------------------------------
 
+TItemEditRequest TfrmMain::EditRequest(TItemEditRequest::TMode mode, std::uint8_t kind,
+                                       const TbaseMonitorItem* item) const {
+  TItemEditRequest request;
+  request.Mode = mode;
+  request.Kind = kind;
+  request.Item = item;
+  request.NameExists = [this](const std::string& name) { return ItemNameExists(name); };
+  return request;
+}
+
 void TfrmMain::NewItem(std::uint8_t kind) {
+  AddEditedItem(EditRequest(TItemEditRequest::TMode::New, kind, nullptr));
+}
+
+void TfrmMain::CloneItem() {
+  const auto original = FirstSelected();
+  if (!original) {
+    Setup.Prompts->Information(this, tr("Please select a Monitoring Item to clone"));
+    return;
+  }
+  AddEditedItem(EditRequest(TItemEditRequest::TMode::Clone, original->ServiceType, original.get()));
+}
+
+void TfrmMain::AddEditedItem(const TItemEditRequest& request) {
   if (!Setup.Dialogs.EditItem) return;
   std::shared_ptr<TbaseMonitorItem> item;
   try {
-    item = Setup.Dialogs.EditItem(this, kind, nullptr);
+    item = Setup.Dialogs.EditItem(this, request);
   } catch (const std::exception& e) {
     Setup.Prompts->Plain(this, QString::fromStdString(e.what()));
   }
@@ -104,7 +129,8 @@ void TfrmMain::EditItem() {
     Setup.Prompts->Information(this, tr("Please select a Monitoring Item before editing"));
   } else if (Setup.Dialogs.EditItem) {
     Guarded([&] {
-      const auto item = Setup.Dialogs.EditItem(this, old->ServiceType, old.get());
+      const auto item = Setup.Dialogs.EditItem(
+          this, EditRequest(TItemEditRequest::TMode::Edit, old->ServiceType, old.get()));
       if (!item) return;
       ConnectItem(*item);
       ReplaceStatusPanel();

@@ -42,14 +42,27 @@ class TMessageLog;
 class TMessageLogDialog;
 class TOperatorPrompts;
 
+// What the window asks of the item editor.
+struct TItemEditRequest {
+  enum class TMode {
+    New,    // a new item of Kind
+    Edit,   // Item, changed
+    Clone,  // a new item filled from Item, named "NAME (2)" (the first free number)
+  };
+  TMode Mode = TMode::New;
+  std::uint8_t Kind = 0;
+  const TbaseMonitorItem* Item = nullptr;
+  // Whether some item has this name, letters compared without regard to case.
+  std::function<bool(const std::string& name)> NameExists;
+};
+
 // The dialogs of other parts of the program that the window opens. A command
 // whose dialog is not given is disabled.
 struct TMainWindowDialogs {
-  // The item editor, for a new item of `kind` (`existing` null) or for
-  // `existing`. Returns the item it built (not started, events not set), or
-  // nullptr when the operator cancels; may raise an error with a message.
-  std::function<std::shared_ptr<TbaseMonitorItem>(QWidget* parent, std::uint8_t kind,
-                                                  const TbaseMonitorItem* existing)>
+  // The item editor. Returns the item it built (not started, events not
+  // set), or nullptr when the operator cancels; may raise an error with a
+  // message.
+  std::function<std::shared_ptr<TbaseMonitorItem>(QWidget* parent, const TItemEditRequest& request)>
       EditItem;
   // The options dialog, on its connection page or its first page; true when
   // the operator confirmed it and the options are written.
@@ -106,6 +119,8 @@ class TfrmMain : public QMainWindow {
   // ---- Commands ----------------------------------------------------------------
   void NewItem(std::uint8_t kind);
   void EditItem();
+  // New item filled from the first selected one.
+  void CloneItem();
   void DeleteItems();
   void StartSelected();
   void StopSelected();
@@ -159,6 +174,10 @@ class TfrmMain : public QMainWindow {
   void ConnectCommands();
   void LoadItems();
   void ConnectItem(TbaseMonitorItem& item);
+  // The editor's answer to New or Clone: saved, listed, started when marked.
+  void AddEditedItem(const TItemEditRequest& request);
+  TItemEditRequest EditRequest(TItemEditRequest::TMode mode, std::uint8_t kind,
+                               const TbaseMonitorItem* item) const;
   void ReplaceStatusPanel();
   void FocusedItemChanged(TbaseMonitorItem* item);
   void RefreshFocusedPanel(TbaseMonitorItem& item);

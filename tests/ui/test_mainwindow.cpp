@@ -43,7 +43,7 @@ using ActionOf = QAction* ui::TMainActions::*;
 TEST_F(MainWindowTest, CommandsThatNeedASelectionSaySoWhenNothingIsSelected) {
   // An editor makes Edit available; it must not be reached.
   auto& form = Open(FakeSection("a") + FakeSection("b"), [](ui::TMainWindowSetup& setup) {
-    setup.Dialogs.EditItem = [](QWidget*, std::uint8_t, const TbaseMonitorItem*) {
+    setup.Dialogs.EditItem = [](QWidget*, const ui::TItemEditRequest&) {
       ADD_FAILURE() << "editor opened";
       return std::shared_ptr<TbaseMonitorItem>();
     };
@@ -54,6 +54,7 @@ TEST_F(MainWindowTest, CommandsThatNeedASelectionSaySoWhenNothingIsSelected) {
   };
   const Case cases[] = {
       {&ui::TMainActions::Edit, "Please select a Monitoring Item before editing"},
+      {&ui::TMainActions::Clone, "Please select a Monitoring Item to clone"},
       {&ui::TMainActions::Delete, "Please select a Monitoring Item to delete"},
       {&ui::TMainActions::StartSelected, "Please select Monitoring Items to start"},
       {&ui::TMainActions::StopSelected, "Please select Monitoring Items to stop"},
@@ -294,8 +295,8 @@ TEST_F(MainWindowTest, NewAndEditGoThroughTheEditorAndTheItemsFile) {
   std::string nextName;
   bool nextRunOnStartUp = false;
   Open(FakeSection("a", true) + FakeSection("b"), [&](ui::TMainWindowSetup& setup) {
-    setup.Dialogs.EditItem = [&](QWidget*, std::uint8_t kind, const TbaseMonitorItem* existing) {
-      auto item = CreateMonitorItem(existing ? existing->ServiceType : kind);
+    setup.Dialogs.EditItem = [&](QWidget*, const ui::TItemEditRequest& request) {
+      auto item = CreateMonitorItem(request.Item ? request.Item->ServiceType : request.Kind);
       if (nextName.empty()) return std::shared_ptr<TbaseMonitorItem>();  // cancelled
       item->Name = nextName;
       item->Host = "fake://" + nextName;
