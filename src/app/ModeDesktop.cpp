@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <sstream>
@@ -17,6 +18,8 @@
 #include "app/Startup.h"
 #include "config/UnitPublicFunctions.h"
 #include "platform/OperatorMessages.h"
+#include "ui/BackgroundTask.h"
+#include "ui/ItemEditorCommand.h"
 #include "ui/MessageLog.h"
 #include "ui/OperatorPrompts.h"
 #include "ui/QtWindowThread.h"
@@ -47,6 +50,9 @@ int RunWindow(const CommandLine& cl, ui::TOperatorPrompts& prompts) {
   setup.WindowThread = window;
   setup.Prompts = &prompts;
   setup.Messages = &messages;
+  ui::TItemEditorServices editor;
+  editor.Prompts = &prompts;
+  setup.Dialogs.EditItem = ui::ItemEditorHook(std::move(editor));
   if (metrics) {
     setup.Published = metrics->Items();
     setup.GuardObserver = [endpoint = metrics.get()](std::uint8_t state) {
@@ -71,6 +77,12 @@ int RunWindow(const CommandLine& cl, ui::TOperatorPrompts& prompts) {
     form.MonitorItems().StopAll();
   }
   SetOperatorMessageSink({});
+  // A test of the item editor may still wait on its server: it gets the
+  // monitor threads' moment, and the process ends at once without it.
+  if (!ui::WaitForBackgroundTasks(MonitorThreadsExitWait)) {
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
+  }
   return FinishFrontEnd(exitCode);
 }
 
