@@ -55,6 +55,13 @@ TAlertPage::TAlertPage(bool recovery, const TItemEditorServices& services, QWidg
     return QByteArray(base) + (recovery ? "R" : "");
   };
   auto* group = new QGroupBox(recovery ? tr("恢复提示") : tr("错误提示"), this);
+  // Created top to bottom, so the tab key follows the layout.
+  if (recovery) {
+    CBResetReminder = NewCheckBox(group, "CBResetReminder",
+                                  tr("恢复提醒(remind when server failed again)"), true);
+  } else {
+    udFailedTimes = new TUpDown(group, "udFailedTimes", 1, 600, 1);
+  }
   CBMailAlert = NewCheckBox(group, name("CBMailAlert").constData(), tr("发送邮件到:"), false);
   EditMailAdd = new QPlainTextEdit(group);
   EditMailAdd->setObjectName(name("EditMailAdd"));
@@ -90,11 +97,8 @@ TAlertPage::TAlertPage(bool recovery, const TItemEditorServices& services, QWidg
   if (recovery) {
     grid->addWidget(new QLabel(tr("当服务器恢复正常的时候,将执行下面的动作."), group), row++, 0, 1,
                     4);
-    CBResetReminder = NewCheckBox(group, "CBResetReminder",
-                                  tr("恢复提醒(remind when server failed again)"), true);
     grid->addWidget(CBResetReminder, row++, 0, 1, 4);
   } else {
-    udFailedTimes = new TUpDown(group, "udFailedTimes", 1, 600, 1);
     auto* threshold = new QHBoxLayout;
     threshold->addWidget(new QLabel(tr("如果持续失败"), group));
     threshold->addWidget(udFailedTimes);

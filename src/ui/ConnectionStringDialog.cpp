@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <exception>
+#include <string_view>
 
 #include "engine/ItemTexts.h"
 #include "net/OdbcConnection.h"
@@ -22,12 +23,25 @@ namespace ui {
 
 namespace {
 
+// A driver's attributes read "Description=...; Driver=...": its description
+// says what the operator needs; the whole list stays in the tool tip.
+QString ShownDescription(const std::string& attributes) {
+  constexpr std::string_view key = "Description=";
+  std::size_t start = attributes.rfind(key, 0) == 0 ? 0 : attributes.find("; " + std::string(key));
+  if (start == std::string::npos) return ToQ(attributes);
+  if (start != 0) start += 2;
+  start += key.size();
+  const std::size_t end = attributes.find("; ", start);
+  return ToQ(attributes.substr(start, end == std::string::npos ? end : end - start));
+}
+
 QTreeWidgetItem* Group(QTreeWidget* tree, const QString& caption,
                        const std::vector<net::OdbcEntry>& entries) {
   auto* group = new QTreeWidgetItem(tree, {caption});
   group->setFlags(Qt::ItemIsEnabled);
   for (const net::OdbcEntry& entry : entries) {
-    auto* child = new QTreeWidgetItem(group, {ToQ(entry.Name), ToQ(entry.Description)});
+    auto* child =
+        new QTreeWidgetItem(group, {ToQ(entry.Name), ShownDescription(entry.Description)});
     child->setToolTip(0, ToQ(entry.Description));
   }
   group->setExpanded(true);

@@ -3,9 +3,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <initializer_list>
 
 #include "checks/UnithttpMonitorItem.h"
 #include "ui/EditorControls.h"
@@ -40,25 +42,30 @@ THttpItemPage::THttpItemPage(QWidget* parent)
   connect(btnAuthRequire, &QPushButton::clicked, this, &THttpItemPage::EditCredentials);
   connect(btnKeyworkSetting, &QPushButton::clicked, this, &THttpItemPage::EditKeywords);
 
+  // Captions on the left; each button sits right behind what it belongs to.
+  const auto row = [this](std::initializer_list<QWidget*> widgets) {
+    auto* layout = new QHBoxLayout;
+    for (QWidget* widget : widgets) layout->addWidget(widget);
+    layout->addStretch(1);
+    return layout;
+  };
   auto* grid = new QGridLayout(this);
   grid->addWidget(NewCaption(this, tr("监测 URL:"), EditHost), 0, 0);
-  grid->addWidget(EditHost, 0, 1, 1, 3);
+  grid->addWidget(EditHost, 0, 1);
   grid->addWidget(NewCaption(this, tr("HTTP 方式:"), CBCheckType), 1, 0);
-  grid->addWidget(CBCheckType, 1, 1);
-  grid->addWidget(btnPostSetting, 1, 2);
-  grid->addWidget(CBHandleRedir, 2, 1, 1, 3);
+  grid->addLayout(row({CBCheckType, btnPostSetting}), 1, 1);
+  grid->addWidget(CBHandleRedir, 2, 1);
   grid->addWidget(NewCaption(this, tr("连接超时:"), udConnectTimeout), 3, 0);
   grid->addWidget(WithUnit(this, udConnectTimeout, tr("秒")), 3, 1);
   grid->addWidget(NewCaption(this, tr("读取超时:"), udReadTimeout), 4, 0);
   grid->addWidget(WithUnit(this, udReadTimeout, tr("秒")), 4, 1);
-  grid->addWidget(CBAuth, 5, 1);
-  grid->addWidget(btnAuthRequire, 5, 2);
+  grid->addLayout(row({CBAuth, btnAuthRequire}), 5, 1);
   grid->addWidget(NewCaption(this, tr("用户代理: "), EditUserAgent), 6, 0);
-  grid->addWidget(EditUserAgent, 6, 1, 1, 3);
-  grid->addWidget(new QLabel(tr("检查网页内容的关键字 (keywords)"), this), 7, 1);
-  grid->addWidget(btnKeyworkSetting, 7, 2);
-  grid->addWidget(CBIgnoreCertErrors, 8, 1, 1, 3);
-  grid->setColumnStretch(3, 1);
+  grid->addWidget(EditUserAgent, 6, 1);
+  grid->addLayout(row({new QLabel(tr("检查网页内容的关键字 (keywords)"), this), btnKeyworkSetting}),
+                  7, 1);
+  grid->addWidget(CBIgnoreCertErrors, 8, 1);
+  grid->setColumnStretch(1, 1);
   grid->setRowStretch(9, 1);
 }
 

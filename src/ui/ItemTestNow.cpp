@@ -32,8 +32,8 @@ TItemTestNow::TItemTestNow(TBuildItem buildItem, QWidget* parent)
       FTask(new TBackgroundTask(this)) {
   LabelTestResult->setObjectName("LabelTestResult");
   LabelTestResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  LabelTestResult->setMinimumWidth(80);
-  LabelTestResult->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  LabelTestResult->setWordWrap(true);
+  LabelTestResult->hide();
   btnTestNow->setAutoDefault(false);
   btnCancelTest->setAutoDefault(false);
   btnCancelTest->hide();
@@ -44,7 +44,6 @@ TItemTestNow::TItemTestNow(TBuildItem buildItem, QWidget* parent)
   row->setContentsMargins(0, 0, 0, 0);
   row->addWidget(btnTestNow);
   row->addWidget(btnCancelTest);
-  row->addWidget(LabelTestResult, 1);
 }
 
 bool TItemTestNow::Testing() const { return FTask->Running(); }
@@ -81,10 +80,7 @@ void TItemTestNow::ShowTesting(bool testing) {
   btnTestNow->setText(testing ? tr("Testing...") : tr("立即测试"));
   btnTestNow->setEnabled(!testing);
   btnCancelTest->setVisible(testing);
-  if (testing) {
-    LabelTestResult->clear();
-    LabelTestResult->setToolTip({});
-  }
+  if (testing) LabelTestResult->hide();
 }
 
 void TItemTestNow::ShowResult(const TstatusInfo& result) {
@@ -94,14 +90,14 @@ void TItemTestNow::ShowResult(const TstatusInfo& result) {
   LabelTestResult->setStyleSheet(result.Status == 0 ? QStringLiteral("color: #1a7f37;")
                                                     : QStringLiteral("color: #c62828;"));
   LabelTestResult->setText(FResultText);
-  LabelTestResult->setToolTip(FResultText);
+  LabelTestResult->show();
 }
 
 void TItemTestNow::ShowError(const QString& text) {
   FResultText = text;
   LabelTestResult->setStyleSheet(QStringLiteral("color: #c62828;"));
   LabelTestResult->setText(text);
-  LabelTestResult->setToolTip(text);
+  LabelTestResult->show();
 }
 
 }  // namespace ui

@@ -1,8 +1,11 @@
 #pragma once
 // "Test now" of the item editor: one check of the item as it stands in the
 // dialog (not saved), run as a cycle runs it but off the window thread, with
-// its result line shown beside the button. The dialog stays usable; the
+// its result line shown under the buttons. The dialog stays usable; the
 // button reads "Testing..." meanwhile and a cancel button drops the test.
+//
+// The widget holds the two buttons; LabelTestResult is for the caller to
+// place (a result line needs the whole width of the dialog).
 
 #include <QWidget>
 #include <functional>

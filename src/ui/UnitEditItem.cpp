@@ -77,18 +77,22 @@ std::string NormalizedUrl(std::uint8_t kind, const std::string& text) {
 
 TfrmEditItem::TfrmEditItem(TItemEditorServices services, QWidget* parent)
     : QDialog(parent), FServices(WithDefaults(std::move(services))) {
+  // Created top to bottom, so the tab key follows the layout.
   EditName = NewEdit(this, "EditName");
   udInterval = new TUpDown(this, "udInterval", 1, 32767, 1);
-  cbAutoStart = NewCheckBox(this, "cbAutoStart", tr("软件启动后,立即监测该项目"), true);
+  QWidget* nameRow = NameRow();
   pcAdvanced = new QTabWidget(this);
   pcAdvanced->setObjectName("pcAdvanced");
   BuildPages();
+  cbAutoStart = NewCheckBox(this, "cbAutoStart", tr("软件启动后,立即监测该项目"), true);
+  QWidget* buttonRow = ButtonRow();
 
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(NameRow());
+  layout->addWidget(nameRow);
   layout->addWidget(pcAdvanced, 1);
   layout->addWidget(cbAutoStart);
-  layout->addWidget(ButtonRow());
+  layout->addWidget(buttonRow);
+  layout->addWidget(TestNow->LabelTestResult);
 
   FillTemplateLists();
   SetServiceType(0);
@@ -152,7 +156,8 @@ QWidget* TfrmEditItem::ButtonRow() {
   connect(bbtnCancel, &QPushButton::clicked, this, &QDialog::reject);
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(TestNow, 1);
+  layout->addWidget(TestNow);
+  layout->addStretch(1);
   layout->addWidget(BBtnOk);
   layout->addWidget(bbtnCancel);
   return row;
