@@ -40,14 +40,22 @@ struct TKindCaptions {
 };
 
 constexpr TKindCaptions KindCaptions[TfrmEditItem::KindCount] = {
-    {"HTTP Monitoring Item", "HTTP Monitoring"},
-    {"HTTPS Monitoring Item", "HTTPS Monitoring"},
-    {"FTP Monitoring Item", QT_TRANSLATE_NOOP("ui::TfrmEditItem", "FTP 监测")},
-    {"SMTP Monitoring Item", QT_TRANSLATE_NOOP("ui::TfrmEditItem", "SMTP 监测")},
-    {"POP3 Monitoring Item", QT_TRANSLATE_NOOP("ui::TfrmEditItem", "POP3 监测")},
-    {"PING Monitoring Item", "PING"},
-    {"DNS Monitoring Item", QT_TRANSLATE_NOOP("ui::TfrmEditItem", "DNS 监测")},
-    {"Database Monitoring Item", QT_TRANSLATE_NOOP("ui::TfrmEditItem", "Database 监测")},
+    {QT_TRANSLATE_NOOP("ui::TfrmEditItem", "HTTP Monitoring Item"),
+     QT_TRANSLATE_NOOP("ui::TfrmEditItem", "HTTP Monitoring")},
+    {QT_TRANSLATE_NOOP("ui::TfrmEditItem", "HTTPS Monitoring Item"),
+     QT_TRANSLATE_NOOP("ui::TfrmEditItem", "HTTPS Monitoring")},
+    {QT_TRANSLATE_NOOP("ui::TfrmEditItem", "FTP Monitoring Item"),
+     QT_TRANSLATE_NOOP("ui::TfrmEditItem", "FTP 监测")},
+    {QT_TRANSLATE_NOOP("ui::TfrmEditItem", "SMTP Monitoring Item"),
+     QT_TRANSLATE_NOOP("ui::TfrmEditItem", "SMTP 监测")},
+    {QT_TRANSLATE_NOOP("ui::TfrmEditItem", "POP3 Monitoring Item"),
+     QT_TRANSLATE_NOOP("ui::TfrmEditItem", "POP3 监测")},
+    {QT_TRANSLATE_NOOP("ui::TfrmEditItem", "PING Monitoring Item"),
+     QT_TRANSLATE_NOOP("ui::TfrmEditItem", "PING")},
+    {QT_TRANSLATE_NOOP("ui::TfrmEditItem", "DNS Monitoring Item"),
+     QT_TRANSLATE_NOOP("ui::TfrmEditItem", "DNS 监测")},
+    {QT_TRANSLATE_NOOP("ui::TfrmEditItem", "Database Monitoring Item"),
+     QT_TRANSLATE_NOOP("ui::TfrmEditItem", "Database 监测")},
 };
 
 TItemEditorServices WithDefaults(TItemEditorServices services) {
@@ -213,20 +221,19 @@ bool TfrmEditItem::CheckFields(QString& message, QWidget*& focus) {
   const std::string name = FromQ(EditName->text());
   focus = EditName;
   if (TrimBlanks(name).empty()) {
-    message = QStringLiteral("Please enter the Monitoring Item Name");
+    message = tr("Please enter the Monitoring Item Name");
     return false;
   }
   if (!IsSafeItemName(name)) {
-    message = QStringLiteral("The Monitoring Item Name must not contain / or \\");
+    message = tr("The Monitoring Item Name must not contain / or \\");
     return false;
   }
   // An edited item may keep its own name, but not change only its letter
   // case: the name would then be taken by itself.
   const bool renamed = !FIsEdit || name != FOldName;
   if (renamed && FServices.NameExists(name)) {
-    message =
-        QStringLiteral("A Monitoring Item named \"%1\" already exists. Please choose another name.")
-            .arg(ToQ(name));
+    message = tr("A Monitoring Item named \"%1\" already exists. Please choose another name.")
+                  .arg(ToQ(name));
     return false;
   }
   std::string timeError;
