@@ -1,69 +1,76 @@
-// The window-thread hand-over: the headless event loop and the direct form.
+// The window-thread hand-over: the headless event loop under the contract
+// that every window thread keeps, and the direct form.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "platform/Ticks.h"
 #include "platform/WindowThread.h"
+#include "support/WindowThreadContract.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-// Runs the loop on its own thread for the test's duration.
-class RunningLoop {
+// The headless loop under the window-thread contract: the loop runs on a
+// thread of its own once serving starts.
+class HeadlessHarness {
  public:
-  RunningLoop() : Thread([this] { Loop.Run(); }) {}
-  ~RunningLoop() {
-    Loop.Quit();
-    Thread.join();
+  static constexpr int ManyCallsEach = 128;
+
+  HeadlessHarness() : Loop(std::make_shared<THeadlessEventLoop>()), Window(Loop) {}
+  ~HeadlessHarness() {
+    if (Loop) Loop->Quit();
+    if (Thread.joinable()) Thread.join();
   }
-  THeadlessEventLoop Loop;
+  HeadlessHarness(const HeadlessHarness&) = delete;
+  HeadlessHarness& operator=(const HeadlessHarness&) = delete;
+
+  void StartServing() {
+    Thread = std::thread([loop = Loop] { loop->Run(); });
+  }
+  std::thread::id WindowThreadId() const { return Thread.get_id(); }
+  bool ServeUntil(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(1ms);
+    }
+    return true;
+  }
+  void ServeFor(std::chrono::milliseconds time) { std::this_thread::sleep_for(time); }
+  void Quit() { Loop->Quit(); }
+  void Settle() {}
+  std::shared_ptr<TWindowThread> TakeWindow() {
+    Loop.reset();
+    return std::move(Window);
+  }
+
+  std::shared_ptr<THeadlessEventLoop> Loop;
+  std::shared_ptr<TWindowThread> Window;
+
+ private:
   std::thread Thread;
 };
 
-TEST(HeadlessEventLoop, RunsCallsOnTheLoopThreadAndWaitsForThem) {
-  RunningLoop running;
-  std::vector<std::thread::id> where;
-  int value = 0;
-  EXPECT_TRUE(running.Loop.RunOnWindowThread([&] {
-    std::this_thread::sleep_for(50ms);  // the caller must wait for this
-    value = 42;
-    where.push_back(std::this_thread::get_id());
-    // A nested call from the loop thread runs at once instead of deadlocking.
-    EXPECT_TRUE(running.Loop.RunOnWindowThread([&] { where.push_back(std::this_thread::get_id()); }));
-  }));
-  EXPECT_EQ(value, 42);
-  ASSERT_EQ(where.size(), 2u);
-  EXPECT_EQ(where[0], running.Thread.get_id());
-  EXPECT_EQ(where[1], running.Thread.get_id());
-}
+INSTANTIATE_TYPED_TEST_SUITE_P(HeadlessEventLoop, WindowThreadContract,
+                               testing::Types<HeadlessHarness>);
 
-TEST(HeadlessEventLoop, ErrorsReachTheCaller) {
-  RunningLoop running;
-  EXPECT_THROW(running.Loop.RunOnWindowThread([] { throw std::runtime_error("boom"); }),
-               std::runtime_error);
-  EXPECT_TRUE(running.Loop.RunOnWindowThread([] {}));  // the loop goes on
-}
+// What only the headless loop does: Run, Quit from inside a call, Post.
 
-TEST(HeadlessEventLoop, QuitReleasesWaitingCallersAndLaterCalls) {
-  THeadlessEventLoop loop;  // never run: a caller would wait for ever
-  auto waiting = std::async(std::launch::async, [&] {
-    bool ran = false;
-    const bool served = loop.RunOnWindowThread([&] { ran = true; });
-    return served || ran;
-  });
-  EXPECT_EQ(waiting.wait_for(200ms), std::future_status::timeout);
+TEST(HeadlessEventLoop, RunReturnsAtOnceAfterQuit) {
+  THeadlessEventLoop loop;
   loop.Quit();
-  ASSERT_EQ(waiting.wait_for(5s), std::future_status::ready);
-  EXPECT_FALSE(waiting.get());
   EXPECT_FALSE(loop.RunOnWindowThread([] { ADD_FAILURE() << "ran after quit"; }));
   loop.Run();  // returns at once
+  EXPECT_TRUE(loop.IsQuitting());
 }
 
 TEST(HeadlessEventLoop, QuitFromInsideACallEndsTheLoop) {
@@ -78,32 +85,14 @@ TEST(HeadlessEventLoop, QuitFromInsideACallEndsTheLoop) {
   EXPECT_TRUE(ended);
 }
 
-TEST(HeadlessEventLoop, TimersRepeatOnTheLoopThreadUntilStopped) {
-  RunningLoop running;
-  std::atomic<int> fired{0};
-  std::atomic<bool> onLoop{true};
-  const auto loopId = running.Thread.get_id();
-  const auto id = running.Loop.StartTimer(10ms, [&] {
-    if (std::this_thread::get_id() != loopId) onLoop = false;
-    ++fired;
-  });
-  const auto end = std::chrono::steady_clock::now() + 5s;
-  while (fired < 3 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(5ms);
-  running.Loop.StopTimer(id);
-  const int after = fired;
-  EXPECT_GE(after, 3);
-  EXPECT_TRUE(onLoop);
-  std::this_thread::sleep_for(50ms);
-  EXPECT_EQ(fired, after);
-}
-
 TEST(HeadlessEventLoop, PostedProcedureRunsWithoutWaiting) {
-  RunningLoop running;
+  HeadlessHarness running;
+  running.StartServing();
   std::promise<std::thread::id> ran;
-  running.Loop.Post([&] { ran.set_value(std::this_thread::get_id()); });
+  running.Loop->Post([&] { ran.set_value(std::this_thread::get_id()); });
   auto result = ran.get_future();
   ASSERT_EQ(result.wait_for(5s), std::future_status::ready);
-  EXPECT_EQ(result.get(), running.Thread.get_id());
+  EXPECT_EQ(result.get(), running.WindowThreadId());
 }
 
 TEST(DirectWindowThread, RunsAtOnceAndFiresTimersOnRequest) {

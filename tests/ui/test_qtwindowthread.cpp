@@ -1,6 +1,7 @@
-// The desktop program's window thread: hand-overs served by the Qt event
-// loop of the GUI thread, QTimer timers, and release of waiting callers when
-// the application quits.
+// The desktop program's window thread under the contract that every window
+// thread keeps (hand-overs served by the Qt event loop of the GUI thread,
+// QTimer timers), and the release of waiting callers when the application
+// quits.
 // ctest-label: ui-tsan
 #include "ui/QtWindowThread.h"
 
@@ -11,10 +12,12 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
-#include <stdexcept>
+#include <memory>
 #include <thread>
-#include <vector>
+
+#include "support/WindowThreadContract.h"
 
 using namespace std::chrono_literals;
 using ui::TQtWindowThread;
@@ -27,62 +30,41 @@ bool PumpUntil(Pred done) {
   return QTest::qWaitFor(done, 10000);
 }
 
-TEST(QtWindowThread, ManyCallersAreServedOneAtATimeOnTheGuiThread) {
-  auto window = TQtWindowThread::Create();
-  const auto gui = std::this_thread::get_id();
-  constexpr int Threads = 8;
-  // More calls than one wake-up serves, so the loop must wake again.
-  constexpr int CallsEach = TQtWindowThread::CallsPerWake / 2;
-  int counter = 0;  // plain int: only the GUI thread may touch it
-  std::atomic<int> offGui{0};
-  std::atomic<int> finished{0};
-  std::vector<std::thread> callers;
-  for (int t = 0; t < Threads; ++t) {
-    callers.emplace_back([&] {
-      for (int i = 0; i < CallsEach; ++i) {
-        EXPECT_TRUE(window->RunOnWindowThread([&] {
-          if (std::this_thread::get_id() != gui) ++offGui;
-          ++counter;
-        }));
-      }
-      ++finished;
-    });
-  }
-  EXPECT_TRUE(PumpUntil([&] { return finished == Threads; }));
-  for (auto& c : callers) c.join();
-  EXPECT_EQ(counter, Threads * CallsEach);
-  EXPECT_EQ(offGui, 0);
-}
+// The Qt window thread under the window-thread contract: the test's thread
+// is the GUI thread, which serves while the test waits in Qt's event loop.
+class QtHarness {
+ public:
+  // More calls in all than one wake-up serves, so the loop must wake again.
+  static constexpr int ManyCallsEach = TQtWindowThread::CallsPerWake / 2;
 
-TEST(QtWindowThread, CallerWaitsForTheProcedureAndGetsItsError) {
-  auto window = TQtWindowThread::Create();
-  auto waited = std::async(std::launch::async, [&] {
-    int value = 0;
-    window->RunOnWindowThread([&] {
-      std::this_thread::sleep_for(50ms);
-      value = 42;
-    });
-    return value;
-  });
-  auto failed = std::async(std::launch::async, [&] {
-    try {
-      window->RunOnWindowThread([] { throw std::runtime_error("boom"); });
-    } catch (const std::runtime_error& e) {
-      return std::string(e.what());
-    }
-    return std::string("no error");
-  });
-  EXPECT_TRUE(PumpUntil([&] {
-    return waited.wait_for(0ms) == std::future_status::ready &&
-           failed.wait_for(0ms) == std::future_status::ready;
-  }));
-  EXPECT_EQ(waited.get(), 42);
-  EXPECT_EQ(failed.get(), "boom");
-  // On the GUI thread itself a call runs at once.
-  bool direct = false;
-  EXPECT_TRUE(window->RunOnWindowThread([&] { direct = true; }));
-  EXPECT_TRUE(direct);
-}
+  QtHarness() : Qt(TQtWindowThread::Create()), Window(Qt), Gui(std::this_thread::get_id()) {}
+
+  void StartServing() {}  // the GUI thread serves whenever it waits below
+  std::thread::id WindowThreadId() const { return Gui; }
+  bool ServeUntil(const std::function<bool()>& done) { return PumpUntil(done); }
+  void ServeFor(std::chrono::milliseconds time) { QTest::qWait(static_cast<int>(time.count())); }
+  void Quit() { Qt->Quit(); }
+  void Settle() { QCoreApplication::processEvents(); }  // the receiver goes now
+  std::shared_ptr<TWindowThread> TakeWindow() {
+    Qt.reset();
+    return std::move(Window);
+  }
+
+  std::shared_ptr<TQtWindowThread> Qt;
+  std::shared_ptr<TWindowThread> Window;
+
+ private:
+  std::thread::id Gui;
+};
+
+}  // namespace
+
+INSTANTIATE_TYPED_TEST_SUITE_P(QtWindowThread, WindowThreadContract, testing::Types<QtHarness>);
+
+namespace {
+
+// What only the Qt window thread does: Post, and the release of waiting
+// callers when the application quits.
 
 TEST(QtWindowThread, PostedProcedureRunsOnTheGuiThreadWithoutWaiting) {
   auto window = TQtWindowThread::Create();
@@ -97,23 +79,6 @@ TEST(QtWindowThread, PostedProcedureRunsOnTheGuiThreadWithoutWaiting) {
   EXPECT_FALSE(ran);
   EXPECT_TRUE(PumpUntil([&] { return ran.load(); }));
   EXPECT_EQ(where, std::this_thread::get_id());
-}
-
-TEST(QtWindowThread, QuitReleasesWaitingCallersWithoutRunningThem) {
-  auto window = TQtWindowThread::Create();
-  std::atomic<bool> ran{false};
-  // The GUI thread does not turn its loop here, so the caller can only wait.
-  auto waiting = std::async(std::launch::async,
-                            [&] { return window->RunOnWindowThread([&] { ran = true; }); });
-  EXPECT_EQ(waiting.wait_for(200ms), std::future_status::timeout);
-  window->Quit();
-  ASSERT_EQ(waiting.wait_for(5s), std::future_status::ready);
-  EXPECT_FALSE(waiting.get());
-  QCoreApplication::processEvents();
-  EXPECT_FALSE(ran);
-  auto later = std::async(std::launch::async, [&] { return window->RunOnWindowThread([] {}); });
-  ASSERT_EQ(later.wait_for(5s), std::future_status::ready);
-  EXPECT_FALSE(later.get());
 }
 
 TEST(QtWindowThread, ApplicationQuitReleasesCallersQueuedBehindIt) {
@@ -132,77 +97,6 @@ TEST(QtWindowThread, ApplicationQuitReleasesCallersQueuedBehindIt) {
   ASSERT_EQ(waiting.wait_for(5s), std::future_status::ready);
   EXPECT_FALSE(waiting.get());
   EXPECT_FALSE(ran);
-}
-
-TEST(QtWindowThread, TimersRepeatOnTheGuiThreadUntilStopped) {
-  auto window = TQtWindowThread::Create();
-  const auto gui = std::this_thread::get_id();
-  std::atomic<int> fired{0};
-  std::atomic<bool> onGui{true};
-  // Started from another thread, as the report mail may be.
-  const auto id = std::async(std::launch::async, [&] {
-                    return window->StartTimer(10ms, [&] {
-                      if (std::this_thread::get_id() != gui) onGui = false;
-                      ++fired;
-                    });
-                  }).get();
-  EXPECT_TRUE(PumpUntil([&] { return fired >= 3; }));
-  window->StopTimer(id);
-  const int after = fired;
-  QTest::qWait(60);
-  EXPECT_EQ(fired, after);
-  EXPECT_TRUE(onGui);
-}
-
-TEST(QtWindowThread, StopTimerFromAnotherThreadWaitsForTheRunningProcedure) {
-  auto window = TQtWindowThread::Create();
-  std::atomic<bool> inside{false};
-  std::atomic<bool> finishedBody{false};
-  TQtWindowThread::TimerId id = 0;
-  id = window->StartTimer(5ms, [&] {
-    if (finishedBody) return;
-    inside = true;
-    std::this_thread::sleep_for(100ms);
-    finishedBody = true;
-  });
-  std::atomic<bool> stopReturned{false};
-  std::atomic<bool> bodyDoneAtStop{false};
-  std::thread stopper([&] {
-    while (!inside) std::this_thread::sleep_for(1ms);
-    window->StopTimer(id);
-    bodyDoneAtStop = finishedBody.load();
-    stopReturned = true;
-  });
-  EXPECT_TRUE(PumpUntil([&] { return stopReturned.load(); }));
-  stopper.join();
-  EXPECT_TRUE(bodyDoneAtStop);
-}
-
-TEST(QtWindowThread, StopTimerFromInsideItsProcedure) {
-  auto window = TQtWindowThread::Create();
-  int fired = 0;
-  TQtWindowThread::TimerId id = 0;
-  id = window->StartTimer(5ms, [&] {
-    ++fired;
-    window->StopTimer(id);
-  });
-  EXPECT_TRUE(PumpUntil([&] { return fired >= 1; }));
-  QTest::qWait(50);
-  EXPECT_EQ(fired, 1);
-}
-
-TEST(QtWindowThread, LastOwnerMayLetGoOnAMonitorThread) {
-  // A monitor thread keeps the window thread it was started with; when the
-  // program has already quit, its reference may be the last one.
-  auto window = TQtWindowThread::Create();
-  window->StartTimer(1000ms, [] {});
-  window->Quit();
-  std::thread last([w = std::move(window)]() mutable {
-    EXPECT_FALSE(w->RunOnWindowThread([] {}));
-    w.reset();
-  });
-  last.join();
-  QCoreApplication::processEvents();  // the receiver goes now
 }
 
 }  // namespace
