@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/Modes.h"
+#include "checks/RegisterChecks.h"
 #include "config/UnitPublicFunctions.h"
 #include "engine/UnitMonitorItems.h"
 #include "history/HtmlReport.h"
@@ -38,6 +39,7 @@ bool ParseBound(const std::string& text, std::optional<TDateTime>& bound) {
 }  // namespace
 
 int RunReport(const CommandLine& cl) {
+  RegisterAllChecks();  // the report names the item's kind
   if (cl.out.empty()) {
     std::fputs(UsageText(), stderr);
     return 2;

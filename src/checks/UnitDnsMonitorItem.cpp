@@ -88,7 +88,7 @@ std::string RenderDnsAnswer(const net::DnsAnswer& answer) {
   return text;
 }
 
-TDnsMonitorItem::TDnsMonitorItem() { ServiceType = 6; }
+TDnsMonitorItem::TDnsMonitorItem() { ServiceType = KindCode; }
 
 // The question always goes out as one UDP datagram, which a SOCKS proxy
 // does not carry for us, so the proxy settings are read (base behaviour)

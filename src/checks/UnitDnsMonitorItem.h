@@ -13,6 +13,7 @@
 
 class TDnsMonitorItem : public TbaseMonitorItem {
  public:
+  static constexpr std::uint8_t KindCode = 6;  // the stored "ServiceType"
   TDnsMonitorItem();
 
   std::string DomainName;                      // "dns_DomainName"

@@ -14,7 +14,7 @@ constexpr std::int32_t DefaultTimeoutSeconds = 5;
 
 }  // namespace
 
-TPingMonitorItem::TPingMonitorItem() { ServiceType = 5; }
+TPingMonitorItem::TPingMonitorItem() { ServiceType = KindCode; }
 
 std::string FormatPingLine(const net::PingReply& reply) {
   // Under a millisecond the number is left out: "time<1 ms".

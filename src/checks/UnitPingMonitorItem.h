@@ -2,6 +2,7 @@
 // PING item (kind 5): one ICMP echo request per check, reported in the
 // familiar one-line form of a ping tool.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,7 @@
 
 class TPingMonitorItem : public TbaseMonitorItem {
  public:
+  static constexpr std::uint8_t KindCode = 5;  // the stored "ServiceType"
   TPingMonitorItem();
 
   std::int32_t ReceiveTimeout = 0;  // seconds, "ping_ReceiveTimeout"

@@ -4,7 +4,7 @@
 
 #include "checks/CheckOutcome.h"
 
-TPop3MonitorItem::TPop3MonitorItem() { ServiceType = 4; }
+TPop3MonitorItem::TPop3MonitorItem() { ServiceType = KindCode; }
 
 void TPop3MonitorItem::SetUpProxy() {
   TbaseMonitorItem::SetUpProxy();
@@ -41,5 +41,5 @@ void TPop3MonitorItem::SaveToIni(TCustomIniFile& ini) {
 
 void TPop3MonitorItem::LoadFromIni(TCustomIniFile& ini) {
   TbaseMonitorItem::LoadFromIni(ini);
-  Settings = LoadLineServiceSettings(ini, Name, "pop3_", 110);
+  Settings = LoadLineServiceSettings(ini, Name, "pop3_", DefaultPort);
 }

@@ -2,6 +2,7 @@
 // POP3 item (kind 4): the server greets with "+OK",
 // accepts USER and PASS when asked to, and answers QUIT with "+OK".
 
+#include <cstdint>
 #include <memory>
 
 #include "checks/LineServiceSettings.h"
@@ -11,6 +12,8 @@
 
 class TPop3MonitorItem : public TbaseMonitorItem {
  public:
+  static constexpr std::uint8_t KindCode = 4;  // the stored "ServiceType"
+  static constexpr std::int32_t DefaultPort = 110;
   TPop3MonitorItem();
 
   // "pop3_Port" (default 110), "pop3_ConnectTimeout", "pop3_ReadTimeout" (5 s),

@@ -4,7 +4,7 @@
 
 #include "checks/CheckOutcome.h"
 
-TSMTPMonitorItem::TSMTPMonitorItem() { ServiceType = 3; }
+TSMTPMonitorItem::TSMTPMonitorItem() { ServiceType = KindCode; }
 
 void TSMTPMonitorItem::SetUpProxy() {
   TbaseMonitorItem::SetUpProxy();
@@ -41,5 +41,5 @@ void TSMTPMonitorItem::SaveToIni(TCustomIniFile& ini) {
 
 void TSMTPMonitorItem::LoadFromIni(TCustomIniFile& ini) {
   TbaseMonitorItem::LoadFromIni(ini);
-  Settings = LoadLineServiceSettings(ini, Name, "smtp_", 25);
+  Settings = LoadLineServiceSettings(ini, Name, "smtp_", DefaultPort);
 }

@@ -2,6 +2,7 @@
 // SMTP item (kind 3): the server greets with 220, accepts
 // EHLO (or HELO), AUTH LOGIN when asked to and offered, and answers QUIT 221.
 
+#include <cstdint>
 #include <memory>
 
 #include "checks/LineServiceSettings.h"
@@ -11,6 +12,8 @@
 
 class TSMTPMonitorItem : public TbaseMonitorItem {
  public:
+  static constexpr std::uint8_t KindCode = 3;  // the stored "ServiceType"
+  static constexpr std::int32_t DefaultPort = 25;
   TSMTPMonitorItem();
 
   // "smtp_Port" (default 25), "smtp_ConnectTimeout", "smtp_ReadTimeout" (5 s),

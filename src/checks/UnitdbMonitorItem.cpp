@@ -6,7 +6,7 @@
 
 #include "checks/CheckOutcome.h"
 
-TdbMonitorItem::TdbMonitorItem() { ServiceType = 7; }
+TdbMonitorItem::TdbMonitorItem() { ServiceType = KindCode; }
 
 bool HasSqlText(const std::string& sql) {
   return std::any_of(sql.begin(), sql.end(),

@@ -4,6 +4,7 @@
 // "SQLKeyword" is carried with the item but plays no part in the check.
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 
 class TdbMonitorItem : public TbaseMonitorItem {
  public:
+  static constexpr std::uint8_t KindCode = 7;  // the stored "ServiceType"
   TdbMonitorItem();
 
   std::string SQLStr;      // may span several lines; blank means none

@@ -4,7 +4,7 @@
 
 #include "checks/CheckOutcome.h"
 
-TftpMonitorItem::TftpMonitorItem() { ServiceType = 2; }
+TftpMonitorItem::TftpMonitorItem() { ServiceType = KindCode; }
 
 void TftpMonitorItem::SetUpProxy() {
   TbaseMonitorItem::SetUpProxy();
@@ -42,5 +42,5 @@ void TftpMonitorItem::SaveToIni(TCustomIniFile& ini) {
 
 void TftpMonitorItem::LoadFromIni(TCustomIniFile& ini) {
   TbaseMonitorItem::LoadFromIni(ini);
-  Settings = LoadLineServiceSettings(ini, Name, "ftp_", 21);
+  Settings = LoadLineServiceSettings(ini, Name, "ftp_", DefaultPort);
 }

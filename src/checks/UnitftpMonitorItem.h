@@ -2,6 +2,7 @@
 // FTP item (kind 2): the server greets with 220 and, when
 // asked to, accepts USER/PASS and TYPE I. The client hangs up without QUIT.
 
+#include <cstdint>
 #include <memory>
 
 #include "checks/LineServiceSettings.h"
@@ -11,6 +12,8 @@
 
 class TftpMonitorItem : public TbaseMonitorItem {
  public:
+  static constexpr std::uint8_t KindCode = 2;  // the stored "ServiceType"
+  static constexpr std::int32_t DefaultPort = 21;
   TftpMonitorItem();
 
   // "ftp_Port" (default 21), "ftp_ConnectTimeout", "ftp_ReadTimeout" (5 s),

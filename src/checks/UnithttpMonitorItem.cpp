@@ -19,7 +19,7 @@ net::THttpProxyKind SocksKind(std::uint8_t version) {
 
 }  // namespace
 
-ThttpMonitorItem::ThttpMonitorItem() { ServiceType = 0; }
+ThttpMonitorItem::ThttpMonitorItem() { ServiceType = KindCode; }
 
 void ThttpMonitorItem::PrepareClient() {
   HttpClient = std::make_unique<net::THttpRequest>();

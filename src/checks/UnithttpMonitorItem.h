@@ -14,6 +14,7 @@
 
 class ThttpMonitorItem : public TbaseMonitorItem {
  public:
+  static constexpr std::uint8_t KindCode = 0;  // the stored "ServiceType"
   static constexpr std::uint8_t MethodHead = 0;
   static constexpr std::uint8_t MethodGet = 1;
   static constexpr std::uint8_t MethodPost = 2;

@@ -1,6 +1,6 @@
 #include "checks/UnithttpsMonitorItem.h"
 
-ThttpsMonitorItem::ThttpsMonitorItem() { ServiceType = 1; }
+ThttpsMonitorItem::ThttpsMonitorItem() { ServiceType = KindCode; }
 
 void ThttpsMonitorItem::PrepareClient() {
   ThttpMonitorItem::PrepareClient();

@@ -8,6 +8,7 @@
 
 class ThttpsMonitorItem : public ThttpMonitorItem {
  public:
+  static constexpr std::uint8_t KindCode = 1;  // the stored "ServiceType"
   ThttpsMonitorItem();
 
   void PrepareClient() override;

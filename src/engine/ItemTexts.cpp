@@ -1,7 +1,6 @@
 #include "engine/ItemTexts.h"
 
-#include <iterator>
-
+#include "engine/UnitMonitorItems.h"
 #include "platform/TextUtil.h"
 
 namespace {
@@ -79,12 +78,8 @@ std::string MaskUrlPassword(std::string text) {
 }  // namespace
 
 std::string ServiceTypeName(int serviceType) {
-  static constexpr const char* Names[] = {"HTTP", "HTTPS", "FTP", "SMTP",
-                                          "POP3", "PING",  "DNS", "Database"};
-  if (serviceType >= 0 && serviceType < static_cast<int>(std::size(Names))) {
-    return Names[serviceType];
-  }
-  return std::to_string(serviceType);
+  const TItemKindPtr kind = FindItemKind(serviceType);
+  return kind ? kind->Name : std::to_string(serviceType);
 }
 
 std::string MaskHostSecrets(std::string_view host) {

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-// "HTTP", "HTTPS", "FTP", "SMTP", "POP3", "PING", "DNS", "Database" for the
-// kinds 0 to 7; the number itself for any other kind.
+// The name of a registered kind (the item factory's table: "HTTP", "HTTPS",
+// "FTP", ...); the number itself for any other kind.
 std::string ServiceTypeName(int serviceType);
 
 // `host` with the value of every "PWD" or "Password" key of a connection

@@ -16,34 +16,41 @@
 namespace {
 
 std::mutex KindsMutex;
-std::map<std::uint8_t, TMonitorItemCreator>& Kinds() {
-  static std::map<std::uint8_t, TMonitorItemCreator> kinds;
+std::map<std::uint8_t, TItemKindPtr>& Kinds() {
+  static std::map<std::uint8_t, TItemKindPtr> kinds;
   return kinds;
 }
 
 }  // namespace
 
-void RegisterItemKind(std::uint8_t serviceType, TMonitorItemCreator create) {
+void RegisterItemKind(TItemKind kind) {
+  const std::uint8_t code = kind.Code;
+  auto entry = std::make_shared<const TItemKind>(std::move(kind));
   std::lock_guard lock(KindsMutex);
-  Kinds()[serviceType] = std::move(create);
+  Kinds()[code] = std::move(entry);
+}
+
+TItemKindPtr FindItemKind(int serviceType) {
+  if (serviceType < 0 || serviceType > 255) return nullptr;
+  std::lock_guard lock(KindsMutex);
+  auto it = Kinds().find(static_cast<std::uint8_t>(serviceType));
+  return it == Kinds().end() ? nullptr : it->second;
+}
+
+std::vector<TItemKindPtr> RegisteredItemKinds() {
+  std::lock_guard lock(KindsMutex);
+  std::vector<TItemKindPtr> kinds;
+  kinds.reserve(Kinds().size());
+  for (const auto& [code, kind] : Kinds()) kinds.push_back(kind);
+  return kinds;
 }
 
 std::shared_ptr<TbaseMonitorItem> CreateMonitorItem(std::uint8_t serviceType) {
-  TMonitorItemCreator create;
-  {
-    std::lock_guard lock(KindsMutex);
-    auto it = Kinds().find(serviceType);
-    if (it == Kinds().end()) return nullptr;
-    create = it->second;
-  }
-  return create ? create() : nullptr;
+  const TItemKindPtr kind = FindItemKind(serviceType);
+  return kind && kind->Create ? kind->Create() : nullptr;
 }
 
-bool IsKnownItemKind(int serviceType) {
-  if (serviceType < 0 || serviceType > 255) return false;
-  std::lock_guard lock(KindsMutex);
-  return Kinds().count(static_cast<std::uint8_t>(serviceType)) != 0;
-}
+bool IsKnownItemKind(int serviceType) { return FindItemKind(serviceType) != nullptr; }
 
 // ---- Loading one item -------------------------------------------------------------
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +24,32 @@
 
 // ---- Item factory ---------------------------------------------------------------
 using TMonitorItemCreator = std::function<std::shared_ptr<TbaseMonitorItem>()>;
-// Registers (or replaces) the creator of kind `serviceType`.
-void RegisterItemKind(std::uint8_t serviceType, TMonitorItemCreator create);
+
+// One item kind, described once: what the items file stores, what the
+// operator sees, and how to make one. The list, the explorer, the report and
+// the item editor all read it from here.
+struct TItemKind {
+  std::uint8_t Code = 0;  // the stored "ServiceType"; each kind's class holds it as KindCode
+  std::string Name;       // "HTTP", "HTTPS", "FTP", "SMTP", "POP3", "PING", "DNS", "Database"
+  // The port a new item of the kind checks, for kinds whose port is a
+  // setting of the item (FTP, SMTP, POP3); the others have none.
+  std::optional<std::int32_t> DefaultPort;
+  // What Host holds, as the list's hint names it ("URL", "Server", ...).
+  std::string HostLabel;
+  // Whether Host names a server the explorer lists (a connection string
+  // names none).
+  bool HasServer = true;
+  TMonitorItemCreator Create;
+};
+using TItemKindPtr = std::shared_ptr<const TItemKind>;
+
+// Registers (or replaces) the kind of code `kind.Code`.
+void RegisterItemKind(TItemKind kind);
+// The kind registered for a stored "ServiceType" value; nullptr when none is.
+TItemKindPtr FindItemKind(int serviceType);
+// Every registered kind, in code order (the order of the add-item menu and
+// the explorer).
+std::vector<TItemKindPtr> RegisteredItemKinds();
 // A new, stopped item of that kind with empty settings; nullptr for a kind
 // nobody registered.
 std::shared_ptr<TbaseMonitorItem> CreateMonitorItem(std::uint8_t serviceType);

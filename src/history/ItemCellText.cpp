@@ -5,27 +5,15 @@
 #include <algorithm>
 
 #include "engine/ItemTexts.h"
+#include "engine/UnitMonitorItems.h"
 
 namespace {
 
-std::string_view HintPrefix(int serviceType) {
-  switch (serviceType) {
-    case 0:
-    case 1:
-      return "URL: ";
-    case 2:
-    case 3:
-    case 4:
-      return "Server: ";
-    case 5:
-      return "Target: ";
-    case 6:
-      return "DNS Server: ";
-    case 7:
-      return "Connection String: ";
-    default:
-      return "";
-  }
+// "URL: " and the like: what the kind's Host holds; nothing for a kind
+// nobody registered.
+std::string HintPrefix(int serviceType) {
+  const TItemKindPtr kind = FindItemKind(serviceType);
+  return kind && !kind->HostLabel.empty() ? kind->HostLabel + ": " : std::string();
 }
 
 unsigned char FoldUpper(char c) {
@@ -57,7 +45,7 @@ std::string ItemCellText(const TItemRowValues& row, int column) {
 }
 
 std::string ItemHint(const TItemRowValues& row) {
-  return std::string(HintPrefix(row.ServiceType)) + MaskHostSecrets(row.Host);
+  return HintPrefix(row.ServiceType) + MaskHostSecrets(row.Host);
 }
 
 TItemStateIcon ItemStateIcon(std::uint8_t state, std::uint8_t lastStatus) {

@@ -37,8 +37,9 @@ TItemRowValues ItemRowValues(const TbaseMonitorItem& item, double failRate);
 // password masked; "60 sec."; "33.3333%"; nothing for the creation time.
 std::string ItemCellText(const TItemRowValues& row, int column);
 
-// The hint of every cell of the row: a prefix by kind ("URL: ", "Server: ",
-// "Target: ", "DNS Server: ", "Connection String: ") and the masked target.
+// The hint of every cell of the row: the kind's label of its target and ": "
+// ("URL: ", "Server: ", "Target: ", "DNS Server: ", "Connection String: ")
+// and the masked target.
 std::string ItemHint(const TItemRowValues& row);
 
 // The status icon of a row, by the item's state and its last result.

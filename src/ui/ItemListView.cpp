@@ -19,9 +19,17 @@ namespace {
 constexpr int RowHeight = 20;
 constexpr int ColumnWidths[ItemListColumnCount] = {120, 75, 180, 120, 70, 120};
 // The widest usual text of the columns whose texts have a known form: a
-// larger font widens those columns rather than cutting their figures.
-const char* const WidestTexts[ItemListColumnCount] = {"", "Database", "", "86400 sec.",
-                                                      "100.0000%", ""};
+// larger font widens those columns rather than cutting their figures. The
+// kind column's are the registered kind names.
+const char* const WidestTexts[ItemListColumnCount] = {"", "", "", "86400 sec.", "100.0000%", ""};
+
+int WidestTextWidth(const QFontMetrics& metrics, int column) {
+  if (column != ColKind) return metrics.horizontalAdvance(QLatin1String(WidestTexts[column]));
+  int widest = 0;
+  for (const TItemKindPtr& kind : RegisteredItemKinds())
+    widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(kind->Name)));
+  return widest;
+}
 
 // Rows 20 high, or as high as the font needs.
 class TRowHeightDelegate : public QStyledItemDelegate {
@@ -56,7 +64,7 @@ TItemListView::TItemListView(QWidget* parent)
   head->setSectionsClickable(true);
   head->setSortIndicatorShown(true);
   for (int column = 0; column < ItemListColumnCount; ++column) {
-    const int textWidth = fontMetrics().horizontalAdvance(QLatin1String(WidestTexts[column]));
+    const int textWidth = WidestTextWidth(fontMetrics(), column);
     // Room for the cell's margins on both sides.
     head->resizeSection(column, std::max(ColumnWidths[column], textWidth + 16));
   }

@@ -8,6 +8,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "engine/UnitMonitorItems.h"
+
 namespace ui {
 
 namespace {
@@ -34,12 +36,6 @@ QAction* Separator(QObject* owner) {
 
 }  // namespace
 
-const char* KindCaption(int kind) {
-  static const char* const Captions[TMainActions::KindCount] = {"HTTP", "HTTPS", "FTP", "SMTP",
-                                                                "POP3", "PING",  "DNS", "Database"};
-  return kind >= 0 && kind < TMainActions::KindCount ? Captions[kind] : "";
-}
-
 QAction* ForwardingAction(QAction* command, const QString& text, QObject* owner) {
   auto* entry = new QAction(command->icon(), text, owner);
   entry->setEnabled(command->isEnabled());
@@ -53,9 +49,10 @@ QAction* ForwardingAction(QAction* command, const QString& text, QObject* owner)
 
 TMainActions TMainActions::Create(QWidget* owner) {
   TMainActions a;
-  for (int kind = 0; kind < KindCount; ++kind) {
-    a.NewKind[static_cast<std::size_t>(kind)] =
-        new QAction(QString::fromLatin1(KindCaption(kind)), owner);
+  for (const TItemKindPtr& kind : RegisteredItemKinds()) {
+    auto* action = new QAction(QString::fromStdString(kind->Name), owner);
+    action->setData(int{kind->Code});
+    a.NewKind.push_back(action);
   }
   a.Edit = Command(owner, QObject::tr("编辑(&E)"), QObject::tr("编辑"), QObject::tr("编辑监测项目"),
                    ":/main/edit.svg");

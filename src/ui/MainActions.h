@@ -7,8 +7,7 @@
 // triggers the command's action and follows its enabled state.
 
 #include <QList>
-#include <array>
-#include <cstdint>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -21,10 +20,9 @@ class QWidget;
 namespace ui {
 
 struct TMainActions {
-  static constexpr int KindCount = 8;
-
-  // New item of kind 0..7 ("HTTP" ... "Database").
-  std::array<QAction*, KindCount> NewKind{};
+  // New item of each registered kind ("HTTP" ... "Database"), in code
+  // order; an action's data() is its kind's code.
+  std::vector<QAction*> NewKind;
   QAction* Edit = nullptr;
   QAction* Clone = nullptr;  // context menu only
   QAction* Delete = nullptr;
@@ -71,8 +69,5 @@ struct TMainActions {
 
 // An entry that shows `text` and triggers `command`, enabled while it is.
 QAction* ForwardingAction(QAction* command, const QString& text, QObject* owner);
-
-// The kind names of the "新建" menu, in kind order.
-const char* KindCaption(int kind);
 
 }  // namespace ui

@@ -28,11 +28,10 @@ bool FileExists(const std::string& path) {
 
 void TfrmMain::ConnectCommands() {
   const TMainWindowDialogs& dialogs = Setup.Dialogs;
-  for (int kind = 0; kind < TMainActions::KindCount; ++kind) {
-    QAction* action = FActions.NewKind[static_cast<std::size_t>(kind)];
+  for (QAction* action : FActions.NewKind) {
+    const auto kind = static_cast<std::uint8_t>(action->data().toInt());
     action->setEnabled(static_cast<bool>(dialogs.EditItem));
-    connect(action, &QAction::triggered, this,
-            [this, kind] { NewItem(static_cast<std::uint8_t>(kind)); });
+    connect(action, &QAction::triggered, this, [this, kind] { NewItem(kind); });
   }
   FActions.NewButton->setEnabled(static_cast<bool>(dialogs.EditItem));
   FActions.Edit->setEnabled(static_cast<bool>(dialogs.EditItem));

@@ -15,8 +15,6 @@
 namespace {
 
 constexpr int NodeKindRole = Qt::UserRole;
-constexpr std::uint8_t DatabaseServiceType = 7;
-constexpr std::uint8_t ServiceTypeCount = 8;
 
 // A tree node with the data the explorer keeps for it.
 class TExplorerNode : public QTreeWidgetItem {
@@ -53,7 +51,8 @@ std::vector<std::string> ServerNamesOf(const TMonitorItems& items) {
   std::unordered_set<std::string> seen;  // names with letters folded
   for (int i = 0; i < items.Count(); ++i) {
     const TbaseMonitorItem& item = *items.Items(i);
-    if (item.ServiceType == DatabaseServiceType) continue;
+    const TItemKindPtr kind = FindItemKind(item.ServiceType);
+    if (kind && !kind->HasServer) continue;
     std::string name = ExtractServerName(MaskHostSecrets(item.Host));
     if (seen.insert(ToLowerAscii(name)).second) names.push_back(std::move(name));
   }
@@ -86,8 +85,8 @@ TVSTExplorer::TVSTExplorer(QWidget* owner) : QTreeWidget(owner) {
   const QIcon groupIcon = LoadListIcon("tree-group");
   kinds->setIcon(0, groupIcon);
   servers->setIcon(0, groupIcon);
-  for (std::uint8_t kind = 0; kind < ServiceTypeCount; ++kind) {
-    AddNode(kinds, {TExplorerNodeData::KindServiceType, ServiceTypeName(kind), kind});
+  for (const TItemKindPtr& kind : RegisteredItemKinds()) {
+    AddNode(kinds, {TExplorerNodeData::KindServiceType, kind->Name, kind->Code});
   }
   expandAll();
 }

@@ -29,8 +29,9 @@ struct TExplorerNodeData {
 // Letter case and a ":port" after the host stay.
 std::string ExtractServerName(std::string_view text);
 
-// The server names of the items, except database items, in the order and
-// with the duplicates of the server list: sorted without regard to letter
+// The server names of the items, except those of a kind whose target names
+// no server (a connection string), in the order and with the duplicates of
+// the server list: sorted without regard to letter
 // case, a name equal to an earlier one (letters folded) dropped, so the
 // first item's spelling is the one shown. Targets are taken with their
 // passwords masked, so a URL's password never becomes a node.
@@ -40,8 +41,8 @@ class TVSTExplorer : public QTreeWidget {
   Q_OBJECT
 
  public:
-  // Builds the fixed nodes ("All", the kinds, the empty "Server" group),
-  // fully expanded, with no node focused.
+  // Builds the fixed nodes ("All", the registered kinds in code order, the
+  // empty "Server" group), fully expanded, with no node focused.
   explicit TVSTExplorer(QWidget* owner = nullptr);
 
   // Replaces the server nodes by `names` (in this order), then focuses

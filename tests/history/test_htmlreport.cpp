@@ -9,6 +9,7 @@
 #include "history/RangeStatistics.h"
 #include "history/ReportChart.h"
 #include "support/ChildProcess.h"
+#include "support/RegisteredKinds.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "history/ItemCellText.h"
+#include "support/RegisteredKinds.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "engine/UnitMonitorItems.h"
 #include "metrics/MetricsScrape.h"
 #include "support/FakeMonitorItem.h"
+#include "support/RegisteredKinds.h"
 #include "support/TempDataFolder.h"
 
 using namespace std::chrono_literals;

@@ -7,6 +7,7 @@
 
 #include "metrics/MetricsText.h"
 #include "support/ChildProcess.h"
+#include "support/RegisteredKinds.h"
 
 namespace {
 

@@ -114,11 +114,11 @@ void FakeMonitorItem::UseFakeClock(std::shared_ptr<FakeClock> clock) {
 }
 
 void RegisterFakeMonitorKind(std::uint8_t serviceType) {
-  RegisterItemKind(serviceType, [serviceType] {
-    auto item = std::make_shared<FakeMonitorItem>();
-    item->ServiceType = serviceType;
-    return item;
-  });
+  RegisterItemKind({serviceType, "FAKE", {}, "Target", true, [serviceType] {
+                      auto item = std::make_shared<FakeMonitorItem>();
+                      item->ServiceType = serviceType;
+                      return item;
+                    }});
 }
 
 }  // namespace testsupport

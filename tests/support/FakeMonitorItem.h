@@ -93,7 +93,7 @@ class FakeMonitorItem : public TbaseMonitorItem {
   bool Released = false;
 };
 
-// Registers FakeMonitorItem with the item factory under `serviceType`.
+// Registers FakeMonitorItem with the item factory under `serviceType`, named "FAKE".
 void RegisterFakeMonitorKind(std::uint8_t serviceType = FakeMonitorItem::FakeServiceType);
 
 }  // namespace testsupport

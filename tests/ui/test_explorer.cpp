@@ -11,6 +11,7 @@
 
 #include "engine/UnitMonitorItems.h"
 #include "history/ItemCellText.h"
+#include "support/RegisteredKinds.h"
 #include "ui/ItemListView.h"
 #include "ui/UnitExplorer.h"
 #include "ListTestItems.h"

@@ -19,6 +19,7 @@
 #include "engine/MonitorThread.h"
 #include "history/ItemCellText.h"
 #include "support/TempDataFolder.h"
+#include "support/RegisteredKinds.h"
 #include "ui/ItemListView.h"
 #include "ui/UnitExplorer.h"
 #include "ListTestItems.h"
