@@ -1,6 +1,6 @@
 #include "metrics/MetricsScrape.h"
 
-TMetricsItem MetricsItemOf(const TbaseMonitorItem& item) {
+TMetricsItem MetricsItemOf(const TbaseMonitorItem& item, TUnixSecondsConverter& toUnix) {
   TMetricsItem m;
   m.Name = item.Name;
   m.ServiceType = item.ServiceType;
@@ -11,7 +11,7 @@ TMetricsItem MetricsItemOf(const TbaseMonitorItem& item) {
   m.Failures = snapshot.Statistics.FailureCount;
   m.LastStatus = snapshot.CurrentResult.Status;
   m.LastDurationSeconds = snapshot.CurrentResult.TimeTaken / 1000.0;
-  m.LastCheckUnixSeconds = DateTimeToUnixSeconds(snapshot.CurrentResult.CheckTime);
+  m.LastCheckUnixSeconds = toUnix(snapshot.CurrentResult.CheckTime);
   return m;
 }
 
@@ -20,7 +20,8 @@ std::string ScrapeMetrics(const TMetricsSources& sources) {
   if (sources.Items) {
     const auto items = sources.Items->Current();
     page.Items.reserve(items->size());
-    for (const auto& item : *items) page.Items.push_back(MetricsItemOf(*item));
+    TUnixSecondsConverter toUnix;
+    for (const auto& item : *items) page.Items.push_back(MetricsItemOf(*item, toUnix));
   }
   if (sources.InternetConnection) page.InternetConnection = sources.InternetConnection();
   if (sources.MailFailures) page.MailFailures = sources.MailFailures();

@@ -12,6 +12,7 @@
 
 #include "engine/PublishedItems.h"
 #include "metrics/MetricsText.h"
+#include "platform/DateTime.h"
 
 struct TMetricsSources {
   // The items as the window thread last published them.
@@ -23,8 +24,9 @@ struct TMetricsSources {
   std::string Version;
 };
 
-// One item as the page shows it, read through its thread-safe readers.
-TMetricsItem MetricsItemOf(const TbaseMonitorItem& item);
+// One item as the page shows it, read through its thread-safe readers;
+// `toUnix` converts its check time (one converter for the whole scrape).
+TMetricsItem MetricsItemOf(const TbaseMonitorItem& item, TUnixSecondsConverter& toUnix);
 
 // The page of the current state of `sources`.
 std::string ScrapeMetrics(const TMetricsSources& sources);

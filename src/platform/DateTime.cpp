@@ -189,8 +189,11 @@ TDateTime UnixToDateTime(std::int64_t unixSeconds) {
   return EncodeDateTime(f);
 }
 
-double DateTimeToUnixSeconds(TDateTime value) {
-  const DateTimeFields f = DecodeDateTime(value);
+namespace {
+
+// Whole seconds since the epoch of a local time, as the time zone library
+// resolves it.
+double LocalToUnixSeconds(const DateTimeFields& f) {
   tm local{};
   local.tm_year = f.Year - 1900;
   local.tm_mon = f.Month - 1;
@@ -199,7 +202,26 @@ double DateTimeToUnixSeconds(TDateTime value) {
   local.tm_min = f.Minute;
   local.tm_sec = f.Second;
   local.tm_isdst = -1;
-  return static_cast<double>(mktime(&local)) + f.Millisecond / 1000.0;
+  return static_cast<double>(mktime(&local));
+}
+
+}  // namespace
+
+double DateTimeToUnixSeconds(TDateTime value) {
+  const DateTimeFields f = DecodeDateTime(value);
+  return LocalToUnixSeconds(f) + f.Millisecond / 1000.0;
+}
+
+double TUnixSecondsConverter::operator()(TDateTime value) {
+  const DateTimeFields f = DecodeDateTime(value);
+  const std::int64_t hour = ((std::int64_t{f.Year} * 13 + f.Month) * 32 + f.Day) * 24 + f.Hour;
+  auto start = HourStarts.find(hour);
+  if (start == HourStarts.end()) {
+    DateTimeFields top = f;
+    top.Minute = top.Second = top.Millisecond = 0;
+    start = HourStarts.emplace(hour, LocalToUnixSeconds(top)).first;
+  }
+  return start->second + f.Minute * 60 + f.Second + f.Millisecond / 1000.0;
 }
 
 namespace {

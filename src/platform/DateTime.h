@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 using TDateTime = double;
 
@@ -44,6 +45,20 @@ TDateTime TimeOf(TDateTime value);
 TDateTime UnixToDateTime(std::int64_t unixSeconds);
 // With the milliseconds of `value` as the fraction of a second.
 double DateTimeToUnixSeconds(TDateTime value);
+
+// DateTimeToUnixSeconds for many values in a row (every item of a metrics
+// scrape). The C library checks the time zone file on every conversion of a
+// local time (a file-system lookup each, unless TZ is set); this converts
+// the start of each local hour once and adds the minutes and seconds, since
+// clocks change only at the start of an hour. One object per batch, on one
+// thread.
+class TUnixSecondsConverter {
+ public:
+  double operator()(TDateTime value);
+
+ private:
+  std::unordered_map<std::int64_t, double> HourStarts;  // by local date and hour
+};
 
 // Default text form: "yyyy-mm-dd hh:nn:ss"; the blank and the time are left
 // out when the time of day is exactly 00:00:00. Milliseconds are dropped

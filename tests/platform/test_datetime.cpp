@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <string>
 
 #include "platform/DateTime.h"
 
@@ -176,27 +177,73 @@ TEST(DateTime, DateAndTimeParts) {
   EXPECT_DOUBLE_EQ(TimeOf(-1.25), 0.25);
 }
 
+// Sets TZ for one test and puts the old value back.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const char* zone) {
+    const char* old = std::getenv("TZ");
+    if (old != nullptr) Saved = old;
+    Had = old != nullptr;
+    Set(zone);
+  }
+  ~ScopedTimeZone() {
+    if (Had) {
+      setenv("TZ", Saved.c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+  static void Set(const char* zone) {
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+
+ private:
+  std::string Saved;
+  bool Had = false;
+};
+
 TEST(DateTime, UnixSecondsFollowTheLocalTimeZone) {
-  const char* old = std::getenv("TZ");
-  const std::string saved = old != nullptr ? old : "";
-  setenv("TZ", "UTC0", 1);
-  tzset();
+  ScopedTimeZone zone("UTC0");
   EXPECT_DOUBLE_EQ(UnixToDateTime(0), 25569.0);
   EXPECT_DOUBLE_EQ(UnixToDateTime(86400 + 3600), 25570.0 + 1.0 / 24);
   EXPECT_DOUBLE_EQ(DateTimeToUnixSeconds(25570.0 + 1.0 / 24), 86400 + 3600);
-  setenv("TZ", "CET-1", 1);  // one hour east of UTC, no tz database needed
-  tzset();
+  ScopedTimeZone::Set("CET-1");  // one hour east of UTC, no tz database needed
   EXPECT_DOUBLE_EQ(UnixToDateTime(0), 25569.0 + 1.0 / 24);
   EXPECT_DOUBLE_EQ(DateTimeToUnixSeconds(25569.0 + 1.0 / 24), 0);
   // 2026-12-13 14:30:15.250 local is 13:30:15.250 UTC.
   EXPECT_DOUBLE_EQ(DateTimeToUnixSeconds(*TryStrToDateTime("2026-12-13 14:30:15") + 0.25 / 86400),
                    1797168615.25);
-  if (old != nullptr) {
-    setenv("TZ", saved.c_str(), 1);
-  } else {
-    unsetenv("TZ");
+}
+
+TEST(DateTime, ConverterOfManyValuesKeepsEachDaysOffset) {
+  // Central Europe by its rule: summer time from the last Sunday of March
+  // 02:00 to the last Sunday of October 03:00.
+  ScopedTimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
+  struct Case {
+    DateTimeFields Local;
+    double Unix;
+  };
+  const Case cases[] = {
+      {Fields(2026, 3, 29, 1, 59, 59), 1774745999},  // the last second of winter time
+      {Fields(2026, 3, 29, 3, 0, 0), 1774746000},    // the first of summer time
+      {Fields(2026, 3, 29, 3, 30, 15, 500), 1774747815.5},
+      {Fields(2026, 10, 24, 14, 20, 0), 1792844400},  // summer time
+      {Fields(2026, 10, 24, 14, 59, 59), 1792846799},
+      {Fields(2026, 10, 25, 14, 20, 0), 1792934400},  // the same hour a day later, winter
+      {Fields(2026, 10, 25, 3, 0, 0), 1792893600},
+      {Fields(2026, 10, 25, 3, 59, 59, 999), 1792897199.999},
+  };
+  TUnixSecondsConverter toUnix;
+  // Twice: converted afresh, then from the hours already converted.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Case& c : cases) {
+      const TDateTime value = EncodeDateTime(c.Local);
+      EXPECT_NEAR(toUnix(value), c.Unix, 1e-3) << DateTimeToStr(value) << " pass " << pass;
+      EXPECT_NEAR(DateTimeToUnixSeconds(value), c.Unix, 1e-3) << DateTimeToStr(value);
+    }
   }
-  tzset();
 }
 
 TEST(DateTime, NowIsTheLocalClock) {
