@@ -1,6 +1,11 @@
 #include "ScaleFigures.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+
+#include "ProcessStats.h"
 
 namespace bench {
 
@@ -28,6 +33,47 @@ ScaleFigures ComputeScaleFigures(const std::map<std::string, std::vector<CheckLi
   figures.P50Lateness = Percentile(lateness, 0.5);
   figures.P99Lateness = Percentile(lateness, 0.99);
   return figures;
+}
+
+double ScaleRun::CompletedShare() const {
+  return Scheduled() > 0 ? static_cast<double>(Lines.Completed) / Scheduled() : 0;
+}
+
+ScaleRun MeasureScaleRun(HeadlessRun& process, int items, double seconds) {
+  ScaleRun run;
+  run.Items = items;
+  const double t0 = MonotonicSeconds();
+  run.Started = process.WaitForLines(static_cast<std::size_t>(items), 120);
+  run.FirstRound = MonotonicSeconds() - t0;
+  const double w0 = MonotonicSeconds();
+  const double cpu0 = ProcessCpuSeconds(process.Pid());
+  // The main thread: the loop of --headless, the GUI thread of the window.
+  const double main0 = ThreadCpuSeconds(process.Pid(), process.Pid());
+  usleep(static_cast<useconds_t>(seconds * 1e6));
+  const double w1 = MonotonicSeconds();
+  const double cpu1 = ProcessCpuSeconds(process.Pid());
+  const double main1 = ThreadCpuSeconds(process.Pid(), process.Pid());
+  run.PeakRssKiB = PeakRssKiB(process.Pid());
+  process.Stop();
+
+  run.Window = w1 - w0;
+  run.Lines = ComputeScaleFigures(process.Lines(), w0, w1);
+  run.Cpu = (cpu1 - cpu0) / run.Window;
+  run.MainThread = (main1 - main0) / run.Window;
+  return run;
+}
+
+const char* const ScaleColumns =
+    "items | window | first round | completed / scheduled | failed | p50 lateness | p99 lateness";
+
+std::string ScaleCells(const ScaleRun& run) {
+  char row[256];
+  std::snprintf(row, sizeof row,
+                "%d | %.0f s | %s%.1f s | %zu / %.0f (%.1f%%) | %zu | %.1f ms | %.1f ms", run.Items,
+                run.Window, run.Started ? "" : ">", run.FirstRound, run.Lines.Completed,
+                run.Scheduled(), 100.0 * run.CompletedShare(), run.Lines.Failed,
+                run.Lines.P50Lateness * 1000, run.Lines.P99Lateness * 1000);
+  return row;
 }
 
 }  // namespace bench

@@ -3,6 +3,7 @@
 // measuring window, what failed, and how late the checks started.
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,5 +27,30 @@ ScaleFigures ComputeScaleFigures(const std::map<std::string, std::vector<CheckLi
 
 // The p-quantile (0..1) of `values`; 0 for none.
 double Percentile(std::vector<double> values, double p);
+
+// One scale run of a program that prints a check line per check of `Items`
+// items on 1-second intervals.
+struct ScaleRun {
+  int Items = 0;
+  bool Started = false;   // every item checked once before the time-out
+  double FirstRound = 0;  // seconds from the start to that point
+  double Window = 0;      // seconds measured after it
+  ScaleFigures Lines;
+  double Cpu = 0;         // share of one core, whole process
+  double MainThread = 0;  // share of one core, the main thread only
+  std::uint64_t PeakRssKiB = 0;
+
+  double Scheduled() const { return Items * Window; }
+  double CompletedShare() const;  // of Scheduled(), 0..1
+};
+
+// Measures `process`, just started: waits for the first round, then measures
+// `seconds` and stops it.
+ScaleRun MeasureScaleRun(HeadlessRun& process, int items, double seconds);
+
+// The columns that every table of scale runs has, and their cells for `run`,
+// without the outer bars: "items | window | ... | p99 lateness".
+extern const char* const ScaleColumns;
+std::string ScaleCells(const ScaleRun& run);
 
 }  // namespace bench

@@ -1,5 +1,7 @@
-// ostravue_bench: cost per check, the same work by peers, scale and start-up.
+// ostravue_bench: cost per check, the same work by peers, scale, start-up and
+// the metrics endpoint.
 //   ostravue_bench [--smoke] [--binary PATH] [--skip-costs] [--skip-scale] [--skip-startup]
+//                  [--skip-metrics]
 // Every figure is measured in this run; nothing is a constant.
 
 #include <sys/stat.h>
@@ -13,6 +15,7 @@
 
 #include "HeadlessRun.h"
 #include "ItemsFile.h"
+#include "MetricsBench.h"
 #include "Peers.h"
 #include "ProcessStats.h"
 #include "ScaleFigures.h"
@@ -33,6 +36,7 @@ struct Sizes {
   std::vector<int> ScaleItems = {2000, 10000};
   double ScaleSeconds = 60;
   int StartupItems = 10000;
+  MetricsSizes Metrics;
 };
 
 Sizes SmokeSizes() {
@@ -45,6 +49,10 @@ Sizes SmokeSizes() {
   s.ScaleItems = {50};
   s.ScaleSeconds = 4;
   s.StartupItems = 200;
+  s.Metrics.ScrapeItems = 200;
+  s.Metrics.Scrapes = 5;
+  s.Metrics.ScaleItems = 50;
+  s.Metrics.ScaleSeconds = 2;
   return s;
 }
 
@@ -124,23 +132,10 @@ void PrintCosts(const std::vector<KindCost>& ours, const std::vector<PeerFigure>
 void MeasureScale(const std::string& binary, const Targets& targets, int items, double seconds) {
   testsupport::TempDir dir("ostravue-bench-scale");
   WriteItemsFile(dir.Path(), HttpItem(targets.HttpUrl), items);
-  HeadlessRun run(binary, dir.Path());
-  const double t0 = MonotonicSeconds();
-  const bool started = run.WaitForLines(static_cast<std::size_t>(items), 120);
-  const double firstRound = MonotonicSeconds() - t0;
-  const double w0 = MonotonicSeconds();
-  const double cpu0 = ProcessCpuSeconds(run.Pid());
-  usleep(static_cast<useconds_t>(seconds * 1e6));
-  const double w1 = MonotonicSeconds();
-  const double cpu1 = ProcessCpuSeconds(run.Pid());
-  const auto peak = PeakRssKiB(run.Pid());
-  run.Stop();
-
-  const ScaleFigures f = ComputeScaleFigures(run.Lines(), w0, w1);
-  const double scheduled = items * (w1 - w0);
-  std::printf("| %d | %.0f s | %s%.1f s | %zu / %.0f (%.1f%%) | %zu | %.1f ms | %.1f ms | %.1f MiB | %.0f%% |\n", items,
-              w1 - w0, started ? "" : ">", firstRound, f.Completed, scheduled, 100.0 * f.Completed / scheduled,
-              f.Failed, f.P50Lateness * 1000, f.P99Lateness * 1000, peak / 1024.0, 100.0 * (cpu1 - cpu0) / (w1 - w0));
+  HeadlessRun process(binary, dir.Path());
+  const ScaleRun run = MeasureScaleRun(process, items, seconds);
+  std::printf("| %s | %.1f MiB | %.0f%% |\n", ScaleCells(run).c_str(), run.PeakRssKiB / 1024.0,
+              100.0 * run.Cpu);
 }
 
 void MeasureStartup(const std::string& binary, const Targets& targets, int items) {
@@ -205,14 +200,18 @@ int main(int argc, char** argv) {
   bool skipScale = false;
   bool skipCosts = false;
   bool skipStartup = false;
+  bool skipMetrics = false;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--smoke")) sizes = SmokeSizes();
     else if (!std::strcmp(argv[i], "--binary") && i + 1 < argc) binary = argv[++i];
     else if (!std::strcmp(argv[i], "--skip-scale")) skipScale = true;
     else if (!std::strcmp(argv[i], "--skip-costs")) skipCosts = true;
     else if (!std::strcmp(argv[i], "--skip-startup")) skipStartup = true;
+    else if (!std::strcmp(argv[i], "--skip-metrics")) skipMetrics = true;
     else {
-      std::fprintf(stderr, "usage: ostravue_bench [--smoke] [--binary PATH] [--skip-costs] [--skip-scale] [--skip-startup]\n");
+      std::fprintf(stderr,
+                   "usage: ostravue_bench [--smoke] [--binary PATH] [--skip-costs] [--skip-scale] "
+                   "[--skip-startup] [--skip-metrics]\n");
       return 2;
     }
   }
@@ -230,7 +229,7 @@ int main(int argc, char** argv) {
 
   if (!skipScale) {
     std::printf("\n### Scale: HTTP items on 1-second intervals against local nginx\n\n");
-    std::printf("| items | window | first round | completed / scheduled | failed | p50 lateness | p99 lateness | peak RSS | CPU (of one core) |\n");
+    std::printf("| %s | peak RSS | CPU (of one core) |\n", ScaleColumns);
     std::printf("|---|---|---|---|---|---|---|---|---|\n");
     for (int n : sizes.ScaleItems) MeasureScale(binary, targets, n, sizes.ScaleSeconds);
   }
@@ -239,6 +238,8 @@ int main(int argc, char** argv) {
     std::printf("\n### Start-up\n\n| what | time | memory |\n|---|---|---|\n");
     MeasureStartup(binary, targets, sizes.StartupItems);
   }
+
+  if (!skipMetrics) MeasureMetrics(binary, targets.HttpUrl, sizes.Metrics);
   std::fflush(stdout);
   return 0;
 }

@@ -7,8 +7,6 @@
 // that starts up as the desktop program does and prints the headless check
 // line of every hand-over, so both runs are measured from the same lines.
 
-#include <unistd.h>
-
 #include <QAbstractItemView>
 #include <QApplication>
 #include <cstdio>
@@ -18,7 +16,6 @@
 
 #include "HeadlessRun.h"
 #include "ItemsFile.h"
-#include "ProcessStats.h"
 #include "ScaleFigures.h"
 #include "Sections.h"
 #include "alerts/UnitNotification.h"
@@ -45,38 +42,20 @@ std::string CheckLine(const TbaseMonitorItem& item) {
   return item.Name + " -- " + line;
 }
 
-void MeasureRun(const DesktopRun& run, const std::string& self, const std::string& ostravue,
-                const std::string& url, int items, double seconds) {
+bench::ScaleRun MeasureRun(const DesktopRun& run, const std::string& self,
+                           const std::string& ostravue, const std::string& url, int items,
+                           double seconds) {
   testsupport::TempDir dir("ostravue-guibench-desktop");
   bench::WriteItemsFile(dir.Path(), bench::HttpItem(url), items);
   std::vector<std::string> args =
       run.Desktop ? std::vector<std::string>{self, "--desktop-child", dir.Path()}
                   : std::vector<std::string>{ostravue, "--headless", "--data-dir", dir.Path()};
   bench::HeadlessRun process(args);
-  const double t0 = bench::MonotonicSeconds();
-  const bool started = process.WaitForLines(static_cast<std::size_t>(items), 120);
-  const double firstRound = bench::MonotonicSeconds() - t0;
-  const double w0 = bench::MonotonicSeconds();
-  const double cpu0 = bench::ProcessCpuSeconds(process.Pid());
-  // The main thread: the GUI thread of the window, the loop of --headless.
-  const double main0 = bench::ThreadCpuSeconds(process.Pid(), process.Pid());
-  usleep(static_cast<useconds_t>(seconds * 1e6));
-  const double w1 = bench::MonotonicSeconds();
-  const double cpu1 = bench::ProcessCpuSeconds(process.Pid());
-  const double main1 = bench::ThreadCpuSeconds(process.Pid(), process.Pid());
-  const auto peak = bench::PeakRssKiB(process.Pid());
-  process.Stop();
-
-  const bench::ScaleFigures f = bench::ComputeScaleFigures(process.Lines(), w0, w1);
-  const double scheduled = items * (w1 - w0);
-  std::printf(
-      "| %s | %d | %s%.1f s | %zu / %.0f (%.1f%%) | %zu | %.1f ms | %.1f ms | %.0f%% | %.1f%% | "
-      "%.1f MiB |\n",
-      run.Name, items, started ? "" : ">", firstRound, f.Completed, scheduled,
-      100.0 * static_cast<double>(f.Completed) / scheduled, f.Failed, f.P50Lateness * 1000,
-      f.P99Lateness * 1000, 100.0 * (cpu1 - cpu0) / (w1 - w0), 100.0 * (main1 - main0) / (w1 - w0),
-      static_cast<double>(peak) / 1024.0);
+  const bench::ScaleRun r = bench::MeasureScaleRun(process, items, seconds);
+  std::printf("| %s | %s | %.0f%% | %.1f%% | %.1f MiB |\n", run.Name, bench::ScaleCells(r).c_str(),
+              100.0 * r.Cpu, 100.0 * r.MainThread, static_cast<double>(r.PeakRssKiB) / 1024.0);
   std::fflush(stdout);
+  return r;
 }
 
 }  // namespace
@@ -129,16 +108,21 @@ int DesktopSection(const std::string& self, bool smoke) {
       "shown "
       "(offscreen), %.0f s\n\n",
       items, seconds);
+  std::printf("| run | %s | CPU (of one core) | main thread (of one core) | peak RSS |\n",
+              bench::ScaleColumns);
+  std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
+  const std::string url = nginx.HttpUrl("/");
+  const bench::ScaleRun headless =
+      MeasureRun({"--headless", false}, self, OSTRAVUE_BINARY, url, items, seconds);
+  const bench::ScaleRun desktop =
+      MeasureRun({"desktop", true}, self, OSTRAVUE_BINARY, url, items, seconds);
   std::printf(
-      "| run | items | first round | completed / scheduled | failed | p50 lateness | p99 lateness "
-      "| "
-      "CPU (of one core) | main thread (of one core) | peak RSS |\n");
-  std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
-  for (const DesktopRun& run : {DesktopRun{"--headless", false}, DesktopRun{"desktop", true}}) {
-    MeasureRun(run, self, OSTRAVUE_BINARY, nginx.HttpUrl("/"), items, seconds);
-  }
-  std::printf(
-      "\nThe main thread is the window thread of each: the headless loop, the GUI thread.\n");
+      "\nThe main thread is the window thread of each: the headless loop, the GUI thread.\n"
+      "GUI thread: %.1f%% of a core (goal: under 15%%)\n",
+      100.0 * desktop.MainThread);
+  if (headless.Lines.P99Lateness > 0)
+    std::printf("p99 lateness desktop / headless: %.2fx (goal: at most 1.10x)\n",
+                desktop.Lines.P99Lateness / headless.Lines.P99Lateness);
   return 0;
 }
 
