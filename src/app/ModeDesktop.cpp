@@ -10,15 +10,14 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
-#include <sstream>
 
 #include "alerts/UnitTMailTemplate.h"
-#include "app/MetricsStart.h"
 #include "app/Modes.h"
 #include "app/Startup.h"
 #include "config/UnitPublicFunctions.h"
 #include "platform/OperatorMessages.h"
 #include "ui/BackgroundTask.h"
+#include "ui/DesktopMetrics.h"
 #include "ui/ItemEditorCommand.h"
 #include "ui/MessageLog.h"
 #include "ui/OperatorPrompts.h"
@@ -30,9 +29,11 @@ namespace {
 
 int RunWindow(const CommandLine& cl, ui::TOperatorPrompts& prompts) {
   // A port that cannot be bound ends the program before anything is
-  // checked (the error reaches the message box of RunDesktop).
-  std::ostringstream notices;
-  const std::unique_ptr<TMetricsEndpoint> metrics = StartMetricsEndpoint(cl, notices);
+  // checked.
+  ui::TDesktopMetrics started =
+      ui::StartDesktopMetrics(cl.metricsAddress, OSTRAVUE_VERSION, prompts);
+  if (started.ExitCode != 0) return started.ExitCode;
+  const std::unique_ptr<TMetricsEndpoint> metrics = std::move(started.Endpoint);
   auto window = ui::TQtWindowThread::Create();
   const TWindowThreadScope windowScope(window);
   InstallEngineHooks();
@@ -42,7 +43,7 @@ int RunWindow(const CommandLine& cl, ui::TOperatorPrompts& prompts) {
   // box of their own.
   SetOperatorMessageSink(ui::MessageLogSink(&messages, window));
   ReportIgnoredTemplateSections();
-  if (!notices.str().empty()) messages.Append(QString::fromStdString(notices.str()).trimmed());
+  if (!started.Notice.empty()) messages.Append(QString::fromStdString(started.Notice));
 
   ui::TMainWindowSetup setup;
   setup.Items = ItemsIni.get();
