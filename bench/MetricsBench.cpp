@@ -248,17 +248,25 @@ void MeasureMetrics(const std::string& binary, const std::string& url, const Met
       "| run | %s | CPU (of one core) | scrapes, median / max |\n"
       "|---|---|---|---|---|---|---|---|---|---|\n",
       ScaleColumns);
-  const ScaleBeside quiet = MeasureScaleBeside(binary, url, sizes, false);
-  PrintScaleBeside("without --metrics", quiet);
-  const ScaleBeside scraped = MeasureScaleBeside(binary, url, sizes, true);
-  PrintScaleBeside("--metrics, a scrape a second", scraped);
-  const double before = quiet.Run.Lines.P99Lateness;
-  const double after = scraped.Run.Lines.P99Lateness;
-  if (before > 0)
-    std::printf("\np99 lateness with scrapes / without: %.2fx (goal: at most 1.10x)\n",
-                after / before);
+  // Without, with, then with, without: a load that rises or falls through
+  // the run (other work on the machine) weighs on both alike.
+  double quiet = 0;
+  double scraped = 0;
+  for (int pair = 0; pair < sizes.ScalePairs; ++pair) {
+    for (const bool withScrapes : {pair % 2 == 1, pair % 2 == 0}) {
+      const ScaleBeside run = MeasureScaleBeside(binary, url, sizes, withScrapes);
+      PrintScaleBeside(withScrapes ? "--metrics, a scrape a second" : "without --metrics", run);
+      (withScrapes ? scraped : quiet) += run.Run.Lines.P99Lateness / sizes.ScalePairs;
+    }
+  }
+  if (quiet > 0)
+    std::printf(
+        "\np99 lateness with scrapes / without (mean of %d run(s) each): %s / %s = %.2fx "
+        "(goal: at most 1.10x)\n",
+        sizes.ScalePairs, Ms(scraped).c_str(), Ms(quiet).c_str(), scraped / quiet);
   else
-    std::printf("\np99 lateness with scrapes / without: %s / 0 ms (no ratio)\n", Ms(after).c_str());
+    std::printf("\np99 lateness with scrapes / without: %s / 0 ms (no ratio)\n",
+                Ms(scraped).c_str());
 }
 
 }  // namespace bench

@@ -11,6 +11,7 @@ struct MetricsSizes {
   int Scrapes = 20;         // scrapes timed per row
   int ScaleItems = 2000;    // HTTP items on 1-second intervals
   double ScaleSeconds = 60;
+  int ScalePairs = 2;  // runs without and with scrapes, alternating
 };
 
 // Prints the section's two tables: `binary` is the ostravue program, `url`

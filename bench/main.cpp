@@ -53,6 +53,7 @@ Sizes SmokeSizes() {
   s.Metrics.Scrapes = 5;
   s.Metrics.ScaleItems = 50;
   s.Metrics.ScaleSeconds = 2;
+  s.Metrics.ScalePairs = 1;
   return s;
 }
 
