@@ -17,7 +17,7 @@ namespace {
 
 struct TLineKind {
   std::uint8_t Kind;
-  int DefaultPort;
+  std::int32_t DefaultPort;
   const char* Host;
   const char* Port;
   const char* ConnectTimeout;
@@ -30,16 +30,16 @@ struct TLineKind {
 };
 
 constexpr TLineKind LineKinds[] = {
-    {2, 21, "Edit_ftpHost", "Edit_ftpPort", "ud_ftpConnectTimeout", "ud_ftpReadTimeout",
-     "cbFtpLogin", "Edit_ftpUser", "Edit_ftpPass",
+    {TftpMonitorItem::KindCode, TftpMonitorItem::DefaultPort, "Edit_ftpHost", "Edit_ftpPort",
+     "ud_ftpConnectTimeout", "ud_ftpReadTimeout", "cbFtpLogin", "Edit_ftpUser", "Edit_ftpPass",
      QT_TRANSLATE_NOOP("ui::TLineServiceItemPage", "FTP 服务器: "),
      QT_TRANSLATE_NOOP("ui::TLineServiceItemPage", "登录到 ftp 服务器")},
-    {3, 25, "Edit_SMTPHost", "Edit_SMTPPort", "ud_SMTPConnectTimeout", "ud_SMTPReadTimeout",
-     "cbSMTPLogin", "Edit_SMTPUser", "Edit_SMTPPass",
+    {TSMTPMonitorItem::KindCode, TSMTPMonitorItem::DefaultPort, "Edit_SMTPHost", "Edit_SMTPPort",
+     "ud_SMTPConnectTimeout", "ud_SMTPReadTimeout", "cbSMTPLogin", "Edit_SMTPUser", "Edit_SMTPPass",
      QT_TRANSLATE_NOOP("ui::TLineServiceItemPage", "SMTP 服务器: "),
      QT_TRANSLATE_NOOP("ui::TLineServiceItemPage", "登录到 SMTP 服务器")},
-    {4, 110, "Edit_Pop3Host", "Edit_pop3Port", "ud_Pop3ConnectTimeout", "ud_Pop3ReadTimeout",
-     "cbPop3Login", "Edit_pop3User", "Edit_pop3Pass",
+    {TPop3MonitorItem::KindCode, TPop3MonitorItem::DefaultPort, "Edit_Pop3Host", "Edit_pop3Port",
+     "ud_Pop3ConnectTimeout", "ud_Pop3ReadTimeout", "cbPop3Login", "Edit_pop3User", "Edit_pop3Pass",
      QT_TRANSLATE_NOOP("ui::TLineServiceItemPage", "POP3 服务器: "),
      QT_TRANSLATE_NOOP("ui::TLineServiceItemPage", "登录到 POP3 服务器")},
 };

@@ -18,7 +18,7 @@ class TLineServiceItemPage : public TItemPage {
   Q_OBJECT
 
  public:
-  // `kind` is 2 (FTP), 3 (SMTP) or 4 (POP3).
+  // `kind` is the FTP, SMTP or POP3 kind's code.
   TLineServiceItemPage(std::uint8_t kind, QWidget* parent = nullptr);
 
   void Fill(const TbaseMonitorItem& item) override;

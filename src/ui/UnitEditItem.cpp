@@ -13,6 +13,13 @@
 #include <utility>
 
 #include "alerts/UnitTMailTemplate.h"
+#include "checks/UnitDnsMonitorItem.h"
+#include "checks/UnitPingMonitorItem.h"
+#include "checks/UnitPop3MonitorItem.h"
+#include "checks/UnitSMTPMonitorItem.h"
+#include "checks/UnitdbMonitorItem.h"
+#include "checks/UnitftpMonitorItem.h"
+#include "checks/UnithttpsMonitorItem.h"
 #include "config/UnitPublicFunctions.h"
 #include "engine/UnitMonitorItems.h"
 #include "platform/ProgramLauncher.h"
@@ -78,8 +85,8 @@ QStringList TemplateNames(TMultiLineMemIniFile* store) {
 }  // namespace
 
 std::string NormalizedUrl(std::uint8_t kind, const std::string& text) {
-  if (kind > 1) return text;
-  const char* scheme = kind == 0 ? "http://" : "https://";
+  if (kind != ThttpMonitorItem::KindCode && kind != ThttpsMonitorItem::KindCode) return text;
+  const char* scheme = kind == ThttpMonitorItem::KindCode ? "http://" : "https://";
   return ContainsNoCaseAscii(text, scheme) ? text : scheme + text;
 }
 
@@ -111,9 +118,9 @@ TfrmEditItem::~TfrmEditItem() = default;
 
 void TfrmEditItem::BuildPages() {
   tsHttpDetail = new THttpItemPage(pcAdvanced);
-  tsFtpDetail = new TLineServiceItemPage(2, pcAdvanced);
-  tsSMTPDetail = new TLineServiceItemPage(3, pcAdvanced);
-  tsPop3Detail = new TLineServiceItemPage(4, pcAdvanced);
+  tsFtpDetail = new TLineServiceItemPage(TftpMonitorItem::KindCode, pcAdvanced);
+  tsSMTPDetail = new TLineServiceItemPage(TSMTPMonitorItem::KindCode, pcAdvanced);
+  tsPop3Detail = new TLineServiceItemPage(TPop3MonitorItem::KindCode, pcAdvanced);
   tsPingDetail = new TPingItemPage(pcAdvanced);
   tsDNSDetail = new TDnsItemPage(pcAdvanced);
   tsDBDetail = new TDbItemPage(FServices.BuildConnectionString, pcAdvanced);
@@ -172,11 +179,11 @@ QWidget* TfrmEditItem::ButtonRow() {
 }
 
 void TfrmEditItem::SetServiceType(std::uint8_t kind) {
-  if (kind >= KindCount) {
+  if (kind >= KindCount || FPages[kind] == nullptr) {
     throw std::runtime_error("Items of kind " + std::to_string(kind) + " cannot be edited here");
   }
   FServiceType = kind;
-  for (int i = 0; i < KindCount - 1; ++i) pcAdvanced->setTabVisible(i, false);
+  for (const TItemPage* page : FPages) pcAdvanced->setTabVisible(pcAdvanced->indexOf(page), false);
   const int index = pcAdvanced->indexOf(FPages[kind]);
   pcAdvanced->setTabText(index, tr(KindCaptions[kind].Page));
   pcAdvanced->setTabVisible(index, true);
@@ -199,7 +206,7 @@ void TfrmEditItem::FillTemplateLists() {
 }
 
 void TfrmEditItem::NormalizeUrl() {
-  if (FServiceType > 1) return;
+  if (&DetailPage() != tsHttpDetail) return;
   tsHttpDetail->EditHost->setText(
       ToQ(NormalizedUrl(FServiceType, FromQ(tsHttpDetail->EditHost->text()))));
 }
