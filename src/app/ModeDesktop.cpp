@@ -15,6 +15,7 @@
 #include "app/Modes.h"
 #include "app/Startup.h"
 #include "config/UnitPublicFunctions.h"
+#include "history/widgets/UnitHistory.h"
 #include "platform/OperatorMessages.h"
 #include "ui/BackgroundTask.h"
 #include "ui/DesktopMetrics.h"
@@ -54,6 +55,10 @@ int RunWindow(const CommandLine& cl, ui::TOperatorPrompts& prompts) {
   ui::TItemEditorServices editor;
   editor.Prompts = &prompts;
   setup.Dialogs.EditItem = ui::ItemEditorHook(std::move(editor));
+  setup.Dialogs.History = [&prompts](QWidget* parent,
+                                     const std::shared_ptr<TbaseMonitorItem>& item) {
+    ShowHistoryWindow(parent, item, {&prompts, OptionsIni.get(), {}});
+  };
   if (metrics) {
     setup.Published = metrics->Items();
     setup.GuardObserver = [endpoint = metrics.get()](std::uint8_t state) {

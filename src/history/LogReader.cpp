@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "config/UnitPublicFunctions.h"
 #include "platform/DateTime.h"
@@ -33,10 +34,13 @@ std::uint32_t ParseTimeTaken(std::string_view text) {
 
 // Calls onLine for every line of an open file descriptor (without its LF and
 // a CR before it). Lines longer than the buffer make the buffer grow.
-template <class OnLine>
-void ForEachLine(int fd, const std::string& path, OnLine&& onLine) {
+// onBlock(bytesRead) runs after every block's lines; when it returns false
+// the read ends there and ForEachLine returns false.
+template <class OnLine, class OnBlock>
+bool ForEachLine(int fd, const std::string& path, OnLine&& onLine, OnBlock&& onBlock) {
   std::vector<char> buffer(1 << 20);
   std::size_t filled = 0;
+  std::uint64_t bytesRead = 0;
   for (;;) {
     if (filled == buffer.size()) buffer.resize(buffer.size() * 2);
     const ssize_t n = ::read(fd, buffer.data() + filled, buffer.size() - filled);
@@ -46,6 +50,7 @@ void ForEachLine(int fd, const std::string& path, OnLine&& onLine) {
     }
     const bool atEnd = n == 0;
     filled += static_cast<std::size_t>(n);
+    bytesRead += static_cast<std::uint64_t>(n);
     const char* data = buffer.data();
     std::size_t start = 0;
     while (start < filled) {
@@ -60,11 +65,17 @@ void ForEachLine(int fd, const std::string& path, OnLine&& onLine) {
     if (atEnd) {
       // A last line without a line end (the writer may be half-way through it).
       if (start < filled) onLine(std::string_view(data + start, filled - start));
-      return;
+      return true;
     }
     std::memmove(buffer.data(), data + start, filled - start);
     filled -= start;
+    if (!onBlock(bytesRead)) return false;
   }
+}
+
+template <class OnLine>
+void ForEachLine(int fd, const std::string& path, OnLine&& onLine) {
+  ForEachLine(fd, path, std::forward<OnLine>(onLine), [](std::uint64_t) { return true; });
 }
 
 UniqueFd OpenLogFile(const std::string& path) {
@@ -122,22 +133,27 @@ std::size_t ReadLogFile(const std::string& path,
   return skipped;
 }
 
-THistoryLog LoadLogFile(const std::string& path) {
+THistoryLog LoadLogFile(const std::string& path, const TLogReadWatch& watch) {
   const UniqueFd file = OpenLogFile(path);
   THistoryLog log;
   struct stat st {};
+  std::uint64_t fileSize = 0;
   if (::fstat(file.Get(), &st) == 0 && st.st_size > 0) {
+    fileSize = static_cast<std::uint64_t>(st.st_size);
     // A typical line is well over 40 bytes; reserving ahead avoids moving
     // millions of records while the vector grows.
     constexpr std::size_t MaxReserve = std::size_t{1} << 24;
     log.Records.reserve(std::min(static_cast<std::size_t>(st.st_size) / 40 + 1, MaxReserve));
   }
-  ForEachLine(file.Get(), path, [&](std::string_view line) {
+  const auto onLine = [&](std::string_view line) {
     TstatusInfo& record = log.Records.emplace_back();
     if (!ParseLogLine(line, record)) {
       log.Records.pop_back();
       ++log.SkippedLines;
     }
+  };
+  log.Complete = ForEachLine(file.Get(), path, onLine, [&](std::uint64_t bytesRead) {
+    return !watch || watch(bytesRead, fileSize);
   });
   return log;
 }

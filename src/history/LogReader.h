@@ -9,6 +9,7 @@
 // refusing the whole log.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -29,7 +30,13 @@ bool ParseLogLine(std::string_view line, TstatusInfo& record);
 struct THistoryLog {
   std::vector<TstatusInfo> Records;  // file order
   std::size_t SkippedLines = 0;      // lines that did not read back
+  bool Complete = true;              // false when the watcher stopped the read
 };
+
+// Told, after each block read from a file, how many bytes are read so far
+// and how large the file was when it was opened; returns false to stop
+// reading there (a window's Cancel).
+using TLogReadWatch = std::function<bool(std::uint64_t bytesRead, std::uint64_t fileSize)>;
 
 // Calls `onRecord` for every line of the file at `path` that reads back, in
 // file order (the record is reused between calls; copy what you keep), and
@@ -39,8 +46,10 @@ struct THistoryLog {
 std::size_t ReadLogFile(const std::string& path,
                         const std::function<void(const TstatusInfo&)>& onRecord);
 
-// All records of the file at `path` (errors as ReadLogFile).
-THistoryLog LoadLogFile(const std::string& path);
+// All records of the file at `path` (errors as ReadLogFile). With a
+// `watch`, the read reports its progress and may be stopped part-way: the
+// records read until then are kept and Complete is false.
+THistoryLog LoadLogFile(const std::string& path, const TLogReadWatch& watch = {});
 // All records of the log file of item `itemName` (LogFilePath). A name that
 // would leave the log folder has no log file and raises std::runtime_error.
 THistoryLog LoadLog(const std::string& itemName);

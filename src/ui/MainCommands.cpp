@@ -215,7 +215,7 @@ void TfrmMain::ShowHistory() {
       return;
     }
     if (Setup.Dialogs.History) {
-      Setup.Dialogs.History(this, item->Name);
+      Setup.Dialogs.History(this, item);
     } else {
       Setup.Prompts->OpenDocument(QString::fromStdString(path));
     }

@@ -70,7 +70,7 @@ struct TMainWindowDialogs {
   std::function<void(QWidget* parent)> MailTemplates;
   // The history window of an item whose log file exists. Without one, the
   // log file opens in the desktop's viewer.
-  std::function<void(QWidget* parent, const std::string& itemName)> History;
+  std::function<void(QWidget* parent, const std::shared_ptr<TbaseMonitorItem>& item)> History;
 };
 
 struct TMainWindowSetup {

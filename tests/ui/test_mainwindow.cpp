@@ -291,6 +291,21 @@ TEST_F(MainWindowTest, HistoryWarnsWithoutALogAndOpensOneThatExists) {
   EXPECT_THAT(Prompts.Documents, ElementsAre(Data.Logs() + "/old.txt"));
 }
 
+TEST_F(MainWindowTest, HistoryOpensTheHistoryWindowOfTheSelectedItem) {
+  std::vector<std::string> opened;
+  Open(FakeSection("a") + FakeSection("b"), [&](ui::TMainWindowSetup& setup) {
+    setup.Dialogs.History = [&](QWidget*, const std::shared_ptr<TbaseMonitorItem>& item) {
+      opened.push_back(item->Name);
+    };
+  });
+  Data.WriteFile("logs/b.txt", "OK -- 2026-01-01 -- 1 -- x\r\n");
+  Select({"b"});
+  Form->Actions().Report->trigger();
+  EXPECT_THAT(opened, ElementsAre("b"));
+  EXPECT_TRUE(Prompts.Documents.empty());
+  EXPECT_TRUE(Prompts.Boxes.empty());
+}
+
 TEST_F(MainWindowTest, NewAndEditGoThroughTheEditorAndTheItemsFile) {
   std::string nextName;
   bool nextRunOnStartUp = false;
