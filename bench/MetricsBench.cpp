@@ -120,21 +120,25 @@ int SeriesCount(const std::string& page) {
   return series;
 }
 
-// Times `count` scrapes of `url` one after another and prints a row;
-// `cpuPid` > 0 adds that process's CPU per scrape.
+// The thread that answers the scrapes (libmicrohttpd names it).
+constexpr const char* ServerThread = "MHD-single";
+
+// Times `count` scrapes of `url` one after another and prints a row with
+// the CPU time that the server thread of process `pid` spent per scrape.
 void PrintScrapeRow(const std::string& what, int items, const std::string& url, int count,
-                    pid_t cpuPid) {
+                    pid_t pid) {
   ScrapeClient client(url);
   const Scrape first = client.Get();  // the connection is opened here, not timed
   std::vector<double> times;
   int failed = first.Ok ? 0 : 1;
-  const double cpu0 = cpuPid > 0 ? ProcessCpuSeconds(cpuPid) : 0;
+  const pid_t server = ThreadNamed(pid, ServerThread);
+  const double cpu0 = server > 0 ? ThreadCpuSeconds(pid, server) : 0;
   for (int i = 0; i < count; ++i) {
     const Scrape scrape = client.Get();
     if (scrape.Ok) times.push_back(scrape.Seconds);
     else ++failed;
   }
-  const double cpu = cpuPid > 0 ? ProcessCpuSeconds(cpuPid) - cpu0 : -1;
+  const double cpu = server > 0 ? ThreadCpuSeconds(pid, server) - cpu0 : -1;
   std::printf("| %s | %d | %d | %.0f KiB | %s | %s | %s | %d |\n", what.c_str(), items,
               SeriesCount(first.Page), static_cast<double>(first.Page.size()) / 1024.0,
               Ms(Percentile(times, 0.5)).c_str(), Ms(Percentile(times, 1.0)).c_str(),
@@ -188,7 +192,7 @@ void ScrapeFullResultLists(const std::string& url, const MetricsSizes& sizes) {
   }
   endpoint.Items()->Publish(std::move(list));
   PrintScrapeRow("endpoint in the bench, 99 results per item", sizes.ScrapeItems,
-                 endpoint.Server().Url(), sizes.Scrapes, 0);
+                 endpoint.Server().Url(), sizes.Scrapes, getpid());
 }
 
 struct ScaleBeside {
@@ -236,7 +240,8 @@ void PrintScaleBeside(const char* name, const ScaleBeside& f) {
 void MeasureMetrics(const std::string& binary, const std::string& url, const MetricsSizes& sizes) {
   std::printf(
       "\n### Metrics endpoint: time of one scrape (%d in a row, connection kept open)\n\n"
-      "| endpoint | items | series | page | median | max | server CPU per scrape | failed |\n"
+      "| endpoint | items | series | page | median | max | server thread CPU per scrape | "
+      "failed |\n"
       "|---|---|---|---|---|---|---|---|\n",
       sizes.Scrapes);
   ScrapeTheProgram(binary, url, sizes);

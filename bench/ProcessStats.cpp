@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -39,6 +40,17 @@ double ProcessCpuSeconds(pid_t pid) { return StatCpuSeconds("/proc/" + std::to_s
 
 double ThreadCpuSeconds(pid_t pid, pid_t tid) {
   return StatCpuSeconds("/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid) + "/stat");
+}
+
+pid_t ThreadNamed(pid_t pid, const std::string& name) {
+  std::error_code error;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+    std::string comm = ReadFileIfExists((task.path() / "comm").string()).value_or("");
+    if (!comm.empty() && comm.back() == '\n') comm.pop_back();
+    if (comm == name) return static_cast<pid_t>(std::stoi(task.path().filename().string()));
+  }
+  return 0;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <string>
 
 namespace bench {
 
@@ -11,6 +12,9 @@ namespace bench {
 double ProcessCpuSeconds(pid_t pid);
 // The same for one thread of it (the main thread's id is the process id).
 double ThreadCpuSeconds(pid_t pid, pid_t tid);
+// The first thread of a process with that name (/proc/PID/task/TID/comm),
+// 0 when there is none.
+pid_t ThreadNamed(pid_t pid, const std::string& name);
 // Peak resident set size in KiB (VmHWM), 0 when unknown.
 std::uint64_t PeakRssKiB(pid_t pid);
 // Current resident set size in KiB (VmRSS), 0 when unknown.
