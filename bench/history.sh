@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Speed of the history read-back: `ostravue --report` over the full range of a
 # generated log, side by side with `wc -l` (reading the file) and an awk pass
-# that sums the time-taken field (the floor for anything that parses lines).
+# that sums the time-taken field (the floor for anything that parses lines),
+# and the history window opened on the same log (ostravue_guibench, when built).
 #
 #   bench/history.sh [LINES]        default 1,000,000 lines; e.g. 2000 for a smoke run
 #
@@ -36,8 +37,9 @@ read -r first last < <("$python" - "$lines" "$log" <<'PY'
 import datetime, random, sys
 n, path = int(sys.argv[1]), sys.argv[2]
 rnd = random.Random(42)
-t0 = datetime.datetime(2026, 1, 1, 0, 0, 0)
 step = datetime.timedelta(seconds=30)
+# Ending a day ago: the history window's first view runs up to now.
+t0 = (datetime.datetime.now() - step * n - datetime.timedelta(days=1)).replace(second=0, microsecond=0)
 errors = ["Read timed out", "Connection refused", "HTTP/1.1 503 Service Unavailable",
           "Keyword \"Welcome\" not found -- page changed?"]
 with open(path, "w", newline="") as out:
@@ -85,6 +87,24 @@ read -r awk_s awk_kib < <(measure awk -F ' -- ' '{ s += $3 } END { print s }' "$
 read -r rep_s rep_kib < <(measure "$binary" --data-dir "$work" --report "Bench Web" \
   --from "$first" --to "$last" --out "$work/report.htm")
 
+# The history window (offscreen) on the same log, when the widget bench is
+# built: from opening until its panel shows the full range, its peak memory,
+# and the longest time its window thread went without running its events.
+guibench=${OSTRAVUE_GUIBENCH:-$(dirname "$binary")/../bench/gui/ostravue_guibench}
+win_s=""
+if [ -x "$guibench" ]; then
+  for _ in $(seq "$runs"); do
+    read -r _ s kib gap shown < <(QT_QPA_PLATFORM=offscreen "$guibench" --history-window "$work" \
+      "Bench Web" | grep '^history-window ') ||
+      { echo "history.sh: the history window bench failed" >&2; exit 1; }
+    if [ -z "$win_s" ] || awk -v a="$s" -v b="$win_s" 'BEGIN { exit !(a < b) }'; then
+      win_s=$s win_kib=$kib win_gap=$gap win_shown=$shown
+    fi
+  done
+  [ "$win_shown" = "$lines" ] ||
+    { echo "history.sh: the history window shows $win_shown of $lines checks" >&2; exit 1; }
+fi
+
 size_mb=$(awk -v b="$(stat -c %s "$log")" 'BEGIN { printf "%.1f", b / 1048576 }')
 awk_name=$(readlink -f "$(command -v awk)" | xargs basename)
 
@@ -97,5 +117,13 @@ row "ostravue --report (full range)" "$rep_s" "$rep_kib"
 note="goal: at most 2x"
 [ "$lines" -ge 100000 ] || note="start-up dominates a log this small"
 awk -v r="$rep_s" -v a="$awk_s" -v n="$note" 'BEGIN { printf "report / awk: %.2fx (%s)\n", r / a, n }'
+if [ -n "$win_s" ]; then
+  row "history window, full range" "$win_s" "$win_kib"
+  awk -v w="$win_s" -v a="$awk_s" -v g="$win_gap" 'BEGIN {
+    printf "history window / awk: %.2fx (goal: at most 3x)\n", w / a
+    printf "history window: longest wait of the window thread %.0f ms (goal: at most 100 ms)\n", g }'
+else
+  echo "history window: not measured (no $guibench; build ostravue_guibench)"
+fi
 grep -q "<th>Monitoring times</th><td>$lines</td>" "$work/report.htm" ||
   { echo "history.sh: the report does not count $lines checks" >&2; exit 1; }

@@ -16,6 +16,12 @@ int InChildProcess(int (*body)(int argc, char** argv, const void* arg), int argc
 // of sizes that failed.
 int StatusPanelSection(int argc, char** argv, bool smoke);
 
+// The history window opened on the log of item `itemName` in the data
+// folder `dataDir` (as --data-dir takes it), until its panel shows the full
+// range; prints one line of figures. Returns 0 when the panel was filled.
+int HistoryWindowSection(int argc, char** argv, const std::string& dataDir,
+                         const std::string& itemName);
+
 #ifdef OSTRAVUE_GUIBENCH_DESKTOP
 // The main window with thousands of running items beside --headless: run as
 // `self --desktop-child DIR` in a process of its own. Returns the number of

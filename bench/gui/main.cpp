@@ -1,6 +1,7 @@
 // ostravue_guibench: figures of the desktop program's widgets, measured on
 // Qt's offscreen platform.
 //   ostravue_guibench [--smoke] [--skip-panel] [--skip-desktop]
+//   ostravue_guibench --history-window DATA_DIR ITEM     (bench/history.sh)
 // Every figure is measured in this run; nothing is a constant.
 
 #include <sys/wait.h>
@@ -55,6 +56,10 @@ int main(int argc, char** argv) {
     return guibench::DesktopChild(1, argv, argv[2]);
   }
 #endif
+  // bench/history.sh: the history window beside --report and awk.
+  if (argc == 4 && std::strcmp(argv[1], "--history-window") == 0) {
+    return guibench::HistoryWindowSection(1, argv, argv[2], argv[3]);
+  }
   bool smoke = false;
   bool panel = true;
   bool desktop = true;
