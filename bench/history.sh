@@ -119,8 +119,10 @@ note="goal: at most 2x"
 awk -v r="$rep_s" -v a="$awk_s" -v n="$note" 'BEGIN { printf "report / awk: %.2fx (%s)\n", r / a, n }'
 if [ -n "$win_s" ]; then
   row "history window, full range" "$win_s" "$win_kib"
-  awk -v w="$win_s" -v a="$awk_s" -v g="$win_gap" 'BEGIN {
-    printf "history window / awk: %.2fx (goal: at most 3x)\n", w / a
+  win_note="goal: at most 3x"
+  [ "$lines" -ge 100000 ] || win_note="the window's own set-up dominates a log this small"
+  awk -v w="$win_s" -v a="$awk_s" -v g="$win_gap" -v n="$win_note" 'BEGIN {
+    printf "history window / awk: %.2fx (%s)\n", w / a, n
     printf "history window: longest wait of the window thread %.0f ms (goal: at most 100 ms)\n", g }'
 else
   echo "history window: not measured (no $guibench; build ostravue_guibench)"
