@@ -74,7 +74,7 @@ int DesktopChild(int argc, char** argv, const std::string& dataDir) {
   auto window = ui::TQtWindowThread::Create();
   SetWindowThread(window);
   RegisterAllChecks();
-  InstallNotificator(DefaultAlertServices());
+  InstallNotificator(*OptionsIni, DefaultAlertServices());
 
   auto prompts = ui::StandardOperatorPrompts();
   ui::TMainWindowSetup setup;

@@ -3,7 +3,7 @@
 #include <climits>
 
 #include "alerts/UnitTMailTemplate.h"
-#include "config/UnitPublicFunctions.h"
+#include "config/OptionsFile.h"
 #include "engine/UnitBaseMonitorItem.h"
 #include "platform/TextUtil.h"
 
@@ -12,16 +12,17 @@ TAlertServices DefaultAlertServices() {
           std::make_shared<TSpawnProgramLauncher>()};
 }
 
-TNotificator::TNotificator(TbaseMonitorItem& item, TAlertServices services)
-    : Item(item), Services(std::move(services)) {}
+TNotificator::TNotificator(TbaseMonitorItem& item, const TCustomIniFile& options,
+                           TAlertServices services)
+    : Item(item), Options(options), Services(std::move(services)) {}
 
-void TNotificator::Notify() {
-  const std::uint8_t status = Item.CurrentResult.Status;
+void TNotificator::Notify(const TstatusInfo& result) {
+  const std::uint8_t status = result.Status;
   if (status == 1) {
     if (Item.FailedTimes == FailCount_ + 1) {
       if (!FailureAlerted_) {
         FailureAlerted_ = true;
-        RunActions(TActionSet::Failure);
+        RunActions(TActionSet::Failure, result);
       }
     } else if (FailCount_ < INT_MAX) {
       ++FailCount_;
@@ -29,7 +30,7 @@ void TNotificator::Notify() {
   } else if (status == 0) {
     if (FailureAlerted_ && !RecoveryAlerted_) {
       RecoveryAlerted_ = true;
-      RunActions(TActionSet::Recovery);
+      RunActions(TActionSet::Recovery, result);
       if (Item.ResetReminder) {
         FailCount_ = 0;
         FailureAlerted_ = false;
@@ -54,12 +55,12 @@ void Guarded(Fn&& action) {
 
 }  // namespace
 
-void TNotificator::RunActions(TActionSet set) {
+void TNotificator::RunActions(TActionSet set, const TstatusInfo& result) {
   const bool failure = set == TActionSet::Failure;
   if (failure ? Item.MailAlert : Item.MailAlertR) {
     Guarded([&] {
       const TMailTemplate mail =
-          BuildNotificationMail(Item, failure ? Item.MailTemplate : Item.MailTemplateR);
+          BuildNotificationMail(Item, result, failure ? Item.MailTemplate : Item.MailTemplateR);
       SendAlertMail(failure ? Item.MailAdd : Item.MailAddR, mail.Subject, mail.Body);
     });
   }
@@ -73,7 +74,7 @@ void TNotificator::RunActions(TActionSet set) {
 void TNotificator::SendAlertMail(const std::string& recipients, const std::string& subject,
                                  const std::string& body) {
   if (!Services.Mail) return;
-  TMailConfig config = LoadMailConfig();
+  TMailConfig config = LoadMailConfig(Options);
   config.Recipients = recipients;
   config.Subject = subject;
   config.Body = body;
@@ -96,8 +97,8 @@ std::string RunCommandLine(const std::string& programLine) {
   return StartProgramLine(programLine);
 }
 
-void InstallNotificator(TAlertServices services) {
-  SetAlertDispatcherFactory([services = std::move(services)](TbaseMonitorItem& item) {
-    return std::make_unique<TNotificator>(item, services);
+void InstallNotificator(const TCustomIniFile& options, TAlertServices services) {
+  SetAlertDispatcherFactory([&options, services = std::move(services)](TbaseMonitorItem& item) {
+    return std::make_unique<TNotificator>(item, options, services);
   });
 }

@@ -26,6 +26,8 @@
 #include "platform/SoundPlayer.h"
 
 class TbaseMonitorItem;
+class TCustomIniFile;
+struct TstatusInfo;
 
 // What the dispatcher performs its actions through.
 struct TAlertServices {
@@ -40,24 +42,27 @@ class TNotificator : public TAlertDispatcher {
  public:
   enum class TActionSet { Failure, Recovery };
 
-  TNotificator(TbaseMonitorItem& item, TAlertServices services);
+  // `options`: the options store each mail reads its server settings from;
+  // it outlives the dispatcher.
+  TNotificator(TbaseMonitorItem& item, const TCustomIniFile& options, TAlertServices services);
 
-  // Judges the item's CurrentResult.Status (0 success, 1 failure, anything
-  // else is ignored) and runs an action set when the rules say so.
-  void Notify() override;
+  // Judges `result.Status` (0 success, 1 failure, anything else is ignored)
+  // and runs an action set when the rules say so; mails report `result`.
+  void Notify(const TstatusInfo& result) override;
 
   int FailCount() const { return FailCount_; }
   bool FailureAlerted() const { return FailureAlerted_; }
   bool RecoveryAlerted() const { return RecoveryAlerted_; }
 
  private:
-  void RunActions(TActionSet set);
+  void RunActions(TActionSet set, const TstatusInfo& result);
   void SendAlertMail(const std::string& recipients, const std::string& subject,
                      const std::string& body);
   void PlayAlertSound(const std::string& fileName);
   void RunAlertProgram(const std::string& programLine);
 
   TbaseMonitorItem& Item;
+  const TCustomIniFile& Options;
   TAlertServices Services;
   int FailCount_ = 0;
   bool FailureAlerted_ = false;
@@ -73,5 +78,7 @@ std::string TrimControl(const std::string& text);
 // button shows that reason; alerts ignore it.
 std::string RunCommandLine(const std::string& programLine);
 
-// Makes every later item start create a TNotificator with `services`.
-void InstallNotificator(TAlertServices services = DefaultAlertServices());
+// Makes every later item start create a TNotificator with `services`,
+// reading the options store `options` (which lives as long as the program).
+void InstallNotificator(const TCustomIniFile& options,
+                        TAlertServices services = DefaultAlertServices());

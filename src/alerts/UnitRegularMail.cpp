@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "alerts/UnitSendMailThread.h"
-#include "config/UnitPublicFunctions.h"
+#include "config/OptionsFile.h"
 
-TRegularMail::TRegularMail(std::shared_ptr<TWindowThread> windowThread,
+TRegularMail::TRegularMail(const TCustomIniFile& options,
+                           std::shared_ptr<TWindowThread> windowThread,
                            std::shared_ptr<TMailSender> sender)
-    : Window(windowThread ? std::move(windowThread) : GetWindowThread()),
+    : Options(options),
+      Window(windowThread ? std::move(windowThread) : GetWindowThread()),
       Sender(sender ? std::move(sender) : std::make_shared<TThreadMailSender>()) {
   FTimer = Window->StartTimer(FInterval, [this] { RegularMailTick(); });
 }
@@ -23,11 +25,11 @@ void TRegularMail::SetInterval(std::chrono::milliseconds interval) {
 }
 
 void TRegularMail::RegularMailTick() {
-  const TRegEmailSetting setting = LoadRegEmailSetting();
+  const TRegEmailSetting setting = LoadRegEmailSetting(Options);
   if (!setting.SendRegEmail) return;
   // An interval below one minute would stop the timer or flood the server.
   SetInterval(std::chrono::minutes(std::max(setting.Interval, 1)));
-  TMailConfig config = LoadMailConfig();
+  TMailConfig config = LoadMailConfig(Options);
   config.Recipients = setting.SendTo;
   config.Subject = setting.Subject;
   config.Body.clear();

@@ -13,6 +13,7 @@
 
 #include "platform/WindowThread.h"
 
+class TCustomIniFile;
 class TMailSender;
 
 class TRegularMail {
@@ -20,8 +21,10 @@ class TRegularMail {
   static constexpr std::chrono::milliseconds FirstInterval{1000};
 
   // Starts FTimer on `windowThread` (the process's window thread when null);
+  // each tick reads the options store `options`, which outlives the object;
   // mails go through `sender` (mail threads when null).
-  explicit TRegularMail(std::shared_ptr<TWindowThread> windowThread = nullptr,
+  explicit TRegularMail(const TCustomIniFile& options,
+                        std::shared_ptr<TWindowThread> windowThread = nullptr,
                         std::shared_ptr<TMailSender> sender = nullptr);
   ~TRegularMail();  // stops FTimer
   TRegularMail(const TRegularMail&) = delete;
@@ -35,6 +38,7 @@ class TRegularMail {
  private:
   void SetInterval(std::chrono::milliseconds interval);
 
+  const TCustomIniFile& Options;
   std::shared_ptr<TWindowThread> Window;
   std::shared_ptr<TMailSender> Sender;
   TWindowThread::TimerId FTimer = 0;

@@ -165,24 +165,25 @@ TMailTemplate DefaultMailTemplate() {
           "Monitoring Start: <%StartTime%>"};
 }
 
-std::string ReplaceMailVariables(const TbaseMonitorItem& item, const std::string& text) {
+std::string ReplaceMailVariables(const TbaseMonitorItem& item, const TstatusInfo& result,
+                                 const std::string& text) {
   std::string out = ReplaceAll(text, "<%ItemName%>", item.Name);
   out = ReplaceAll(out, "<%Host%>", item.Host);
-  out = ReplaceAll(out, "<%Time%>", DateTimeToStr(item.CurrentResult.CheckTime));
-  out = ReplaceAll(out, "<%Status%>", StatusText(item.CurrentResult.Status));
-  out = ReplaceAll(out, "<%Description%>", item.CurrentResult.Description);
+  out = ReplaceAll(out, "<%Time%>", DateTimeToStr(result.CheckTime));
+  out = ReplaceAll(out, "<%Status%>", StatusText(result.Status));
+  out = ReplaceAll(out, "<%Description%>", result.Description);
   out = ReplaceAll(out, "<%StartTime%>", DateTimeToStr(item.StartTime()));
   return out;
 }
 
-TMailTemplate BuildNotificationMail(const TbaseMonitorItem& item, const std::string& templateName,
-                                    TMultiLineMemIniFile* store) {
+TMailTemplate BuildNotificationMail(const TbaseMonitorItem& item, const TstatusInfo& result,
+                                    const std::string& templateName, TMultiLineMemIniFile* store) {
   TMailTemplateList list(store);
   list.LoadFromFile();
   TMailTemplate mail = !templateName.empty() && list.Exists(templateName)
                            ? list.GetByName(templateName)
                            : DefaultMailTemplate();
-  mail.Subject = ReplaceMailVariables(item, mail.Subject);
-  mail.Body = ReplaceMailVariables(item, mail.Body);
+  mail.Subject = ReplaceMailVariables(item, result, mail.Subject);
+  mail.Body = ReplaceMailVariables(item, result, mail.Body);
   return mail;
 }

@@ -11,6 +11,7 @@
 
 class TbaseMonitorItem;
 class TMultiLineMemIniFile;
+struct TstatusInfo;
 
 struct TMailTemplate {
   std::string Name;
@@ -92,12 +93,15 @@ TMailTemplate DefaultMailTemplate();
 // The six placeholders replaced by the item's values, one pass each in this
 // order over the whole text: <%ItemName%>, <%Host%>, <%Time%>, <%Status%>,
 // <%Description%>, <%StartTime%>. A value put in by an earlier pass is seen
-// by the later ones. Reads the item's CurrentResult: call it on the item's
-// monitor thread, or while no thread runs the item. The start time is read
-// under the item's lock, since Start may renew it meanwhile.
-std::string ReplaceMailVariables(const TbaseMonitorItem& item, const std::string& text);
+// by the later ones. Time, status and description are those of `result`,
+// the check being reported. The start time is read under the item's lock,
+// since Start may renew it meanwhile.
+std::string ReplaceMailVariables(const TbaseMonitorItem& item, const TstatusInfo& result,
+                                 const std::string& text);
 
-// The subject and body for the item from the template `templateName`, or
-// from the default template when the name is empty or not in the store.
-TMailTemplate BuildNotificationMail(const TbaseMonitorItem& item, const std::string& templateName,
+// The subject and body for the item's `result` from the template
+// `templateName`, or from the default template when the name is empty or not
+// in the store.
+TMailTemplate BuildNotificationMail(const TbaseMonitorItem& item, const TstatusInfo& result,
+                                    const std::string& templateName,
                                     TMultiLineMemIniFile* store = nullptr);

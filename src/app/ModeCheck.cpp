@@ -23,15 +23,16 @@ int RunCheck(const CommandLine& cl) {
     std::fprintf(stderr, "No monitoring item named %s\n", cl.name.c_str());
     return 2;
   }
+  item->Options = OptionsIni.get();
+  const TDateTime began = item->Clock->Now();
+  TstatusInfo result;
   try {
-    CheckOnce(*item);
+    result = CheckOnce(*item);
   } catch (const std::exception& e) {
     // A kind's check never lets an error out; should one do so anyway, it is
     // still this check's failure.
-    item->CurrentResult.Status = 1;
-    item->CurrentResult.Description = e.what();
+    result = {began, 1, 0, e.what()};
   }
-  const TstatusInfo& result = item->CurrentResult;
   const std::string line = TbaseMonitorItem::FormatLogLine(result);
   std::printf("%s\n", line.substr(0, line.size() - 2).c_str());
   std::fflush(stdout);

@@ -37,7 +37,7 @@ int RunWindow(const CommandLine& cl, ui::TOperatorPrompts& prompts) {
   const std::unique_ptr<TMetricsEndpoint> metrics = std::move(started.Endpoint);
   auto window = ui::TQtWindowThread::Create();
   const TWindowThreadScope windowScope(window);
-  InstallEngineHooks();
+  InstallEngineHooks(*OptionsIni);
 
   ui::TMessageLog messages;
   // Failures that no command waits for go to the message log, never into a
@@ -54,6 +54,7 @@ int RunWindow(const CommandLine& cl, ui::TOperatorPrompts& prompts) {
   setup.Messages = &messages;
   ui::TItemEditorServices editor;
   editor.Prompts = &prompts;
+  editor.Options = OptionsIni.get();
   setup.Dialogs.EditItem = ui::ItemEditorHook(std::move(editor));
   setup.Dialogs.History = [&prompts](QWidget* parent,
                                      const std::shared_ptr<TbaseMonitorItem>& item) {

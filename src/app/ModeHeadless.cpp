@@ -46,11 +46,12 @@ int RunHeadless(const CommandLine& cl) {
     std::fprintf(stderr, "%s\n", e.what());
     return 2;
   }
-  InstallEngineHooks();
+  InstallEngineHooks(*OptionsIni);
   ReportIgnoredTemplateSections();
 
   THeadlessOptions options;
   options.Items = ItemsIni.get();
+  options.Options = OptionsIni.get();
   options.Extras = HeadlessExtras(metrics.get());
   if (metrics) options.Published = metrics->Items();
   options.ReloadStores = [] {

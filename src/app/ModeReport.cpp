@@ -63,8 +63,8 @@ int RunReport(const CommandLine& cl) {
       std::fprintf(stderr, "Skipped %zu unreadable log lines\n", range.SkippedLines);
     }
     const std::string report =
-        BuildHtmlReport(reportTemplate, ReadReportItem(*ItemsIni, section), range.Start,
-                        range.End, *range.Scratch, ReadReportFailureDetail(*OptionsIni));
+        BuildHtmlReport(reportTemplate, ReadReportItem(*ItemsIni, section), range.Start, range.End,
+                        range.Snapshot, ReadReportFailureDetail(*OptionsIni));
     SaveHtmlReport(cl.out, report);
   } catch (const std::exception& e) {
     return Refuse(e.what());

@@ -25,9 +25,9 @@ TDataFolderHold HoldDataFolder(const TDataFolderClaimer& claim, TStoresAtStart s
   return hold;
 }
 
-void InstallEngineHooks() {
+void InstallEngineHooks(const TCustomIniFile& options) {
   RegisterAllChecks();
-  InstallNotificator(DefaultAlertServices());
+  InstallNotificator(options, DefaultAlertServices());
 }
 
 TWindowThreadScope::TWindowThreadScope(std::shared_ptr<TWindowThread> windowThread)

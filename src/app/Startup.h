@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "config/UnitMultiLineMemIni.h"
 #include "platform/DataFolderLock.h"
 #include "platform/WindowThread.h"
 
@@ -45,9 +46,10 @@ TDataFolderHold HoldDataFolder(const TDataFolderClaimer& claim, TStoresAtStart s
 
 // ---- Engine ------------------------------------------------------------------
 // The engine's settings that the layers above it provide: the item kinds
-// (checks/) and the alert dispatcher of each run (alerts/). Calling it again
-// changes nothing.
-void InstallEngineHooks();
+// (checks/) and the alert dispatcher of each run (alerts/), whose mails read
+// the options store `options` (the program's, which outlives every run).
+// Calling it again changes nothing.
+void InstallEngineHooks(const TCustomIniFile& options);
 
 // Makes `windowThread` the process's window thread for the scope's lifetime;
 // the one before comes back afterwards. Monitor threads keep the window

@@ -63,8 +63,6 @@ int MakeFolder(const std::string& path) {
                            std::strerror(error));
 }
 
-const TCustomIniFile* Options() { return OptionsIni.get(); }
-
 }  // namespace
 
 // ---- Paths -----------------------------------------------------------------
@@ -121,80 +119,4 @@ void OpenDataFiles() {
   ItemsIni = std::make_unique<TMultiLineMemIniFile>(ItemsFilePath());
   OptionsIni = std::make_unique<TMemIniFile>(OptionsFilePath());
   TemplatesIni = std::make_unique<TMultiLineMemIniFile>(TemplatesFilePath());
-}
-
-// ---- Options ---------------------------------------------------------------
-
-TProxySetting LoadProxySetting(const TCustomIniFile& options) {
-  TProxySetting p;
-  // The type is kept in 8 bits, as the stored record always had it.
-  p.ProxyType = static_cast<std::uint8_t>(options.ReadInteger("Proxy", "ProxyType", 0));
-  p.ProxyServer = options.ReadString("Proxy", "ProxyServer", "");
-  p.ProxyPort = options.ReadInteger("Proxy", "ProxyPort", 1088);
-  p.ProxyUser = options.ReadString("Proxy", "ProxyUser", "");
-  p.ProxyPass = options.ReadString("Proxy", "ProxyPass", "");
-  return p;
-}
-
-TProxySetting LoadProxySetting() {
-  return Options() != nullptr ? LoadProxySetting(*Options()) : TProxySetting{};
-}
-
-TMailConfig LoadMailConfig(const TCustomIniFile& options) {
-  TMailConfig m;
-  m.Server = options.ReadString("SMTP", "Server", "");
-  m.Authed = options.ReadBool("SMTP", "Authed", false);
-  m.User = options.ReadString("SMTP", "User", "");
-  m.Pass = options.ReadString("SMTP", "Pass", "");
-  m.MailAddress = options.ReadString("SMTP", "MailAddress", "");
-  m.SSL = options.ReadBool("SMTP", "SSL", false);
-  m.SSLPort = options.ReadInteger("SMTP", "SSLPort", 25);
-  m.IgnoreCertErrors = options.ReadBool("SMTP", "IgnoreCertErrors", false);
-  return m;
-}
-
-TMailConfig LoadMailConfig() {
-  return Options() != nullptr ? LoadMailConfig(*Options()) : TMailConfig{};
-}
-
-namespace {
-std::string Trimmed(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-}
-}  // namespace
-
-TLocalNetSetting LoadLocalNetSetting(const TCustomIniFile& options) {
-  TLocalNetSetting g;
-  g.No1 = Trimmed(options.ReadString("LocalNet", "No1", ""));
-  g.No2 = Trimmed(options.ReadString("LocalNet", "No2", ""));
-  g.Interval = options.ReadInteger("LocalNet", "Interval", 30);
-  g.Stop = options.ReadBool("LocalNet", "Stop", false);
-  return g;
-}
-
-TLocalNetSetting LoadLocalNetSetting() {
-  return Options() != nullptr ? LoadLocalNetSetting(*Options()) : TLocalNetSetting{};
-}
-
-TRegEmailSetting LoadRegEmailSetting(const TCustomIniFile& options) {
-  TRegEmailSetting r;
-  r.SendRegEmail = options.ReadBool("RegEmail", "SendRegEmail", false);
-  r.SendTo = options.ReadString("RegEmail", "SendTo", "");
-  r.Subject = options.ReadString("RegEmail", "Subject", "");
-  r.Interval = options.ReadInteger("RegEmail", "Interval", 30);
-  return r;
-}
-
-TRegEmailSetting LoadRegEmailSetting() {
-  return Options() != nullptr ? LoadRegEmailSetting(*Options()) : TRegEmailSetting{};
-}
-
-bool ReadReportFailureDetail(const TCustomIniFile& options) {
-  return options.ReadBool("Report", "FailureDetail", false);
-}
-
-bool ReadLayoutTray(const TCustomIniFile& options) {
-  return options.ReadBool("Layout", "Tray", false);
 }

@@ -7,7 +7,7 @@ namespace {
 
 class TSilentDispatcher : public TAlertDispatcher {
  public:
-  void Notify() override {}
+  void Notify(const TstatusInfo&) override {}
 };
 
 std::mutex FactoryMutex;

@@ -7,17 +7,19 @@
 // Start creates one dispatcher per run, bound to its item; the run's monitor
 // thread calls Notify after each recorded check and destroys the dispatcher
 // when the run ends, before it lets go of the item. Notify runs on the monitor
-// thread and may read the item's settings and its CurrentResult freely.
+// thread with the result just recorded, and may read the item's settings
+// freely.
 
 #include <functional>
 #include <memory>
 
 class TbaseMonitorItem;
+struct TstatusInfo;
 
 class TAlertDispatcher {
  public:
   virtual ~TAlertDispatcher() = default;
-  virtual void Notify() = 0;
+  virtual void Notify(const TstatusInfo& result) = 0;
 };
 
 using TAlertDispatcherFactory =

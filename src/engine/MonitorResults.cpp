@@ -1,8 +1,10 @@
 // Results, statistics and the check log of an item.
 #include <fcntl.h>
 
+#include <iterator>
 #include <string>
 
+#include "config/UnitPublicFunctions.h"
 #include "engine/UnitBaseMonitorItem.h"
 #include "platform/FileIo.h"
 #include "platform/UniqueFd.h"
@@ -52,6 +54,15 @@ TstatusInfo TbaseMonitorItem::LastResult() const {
   return LastRecorded;
 }
 
+TMonitorSummary TbaseMonitorItem::Summary() const {
+  TMonitorSummary summary;
+  summary.State = State;
+  std::lock_guard lock(ResultsMutex);
+  summary.CurrentResult = LastRecorded;
+  summary.Statistics = Statistics;
+  return summary;
+}
+
 TMonitorSnapshot TbaseMonitorItem::Snapshot() const {
   TMonitorSnapshot snapshot;
   snapshot.State = State;
@@ -59,6 +70,19 @@ TMonitorSnapshot TbaseMonitorItem::Snapshot() const {
   snapshot.CurrentResult = LastRecorded;
   snapshot.Statistics = Statistics;
   snapshot.Results.assign(Results.begin(), Results.end());
+  return snapshot;
+}
+
+TMonitorSnapshot TbaseMonitorItem::TakeSnapshot() {
+  TMonitorSnapshot snapshot;
+  snapshot.State = State;
+  std::lock_guard lock(ResultsMutex);
+  snapshot.CurrentResult = LastRecorded;
+  snapshot.Statistics = Statistics;
+  // The records move; their descriptions are not copied.
+  snapshot.Results.assign(std::make_move_iterator(Results.begin()),
+                          std::make_move_iterator(Results.end()));
+  Results.clear();
   return snapshot;
 }
 

@@ -61,7 +61,7 @@ void LaunchThread(std::function<void()> body) {
 
 // ---- One check -----------------------------------------------------------------
 
-void CheckOnce(TbaseMonitorItem& item) {
+TstatusInfo CheckOnce(TbaseMonitorItem& item) {
   const TMonitorClock& clock = *item.Clock;
   item.CurrentResult.CheckTime = clock.Now();
   const std::uint32_t t0 = clock.Ticks();
@@ -83,6 +83,7 @@ void CheckOnce(TbaseMonitorItem& item) {
   release();
   // Unsigned 32-bit difference: right across a wrap of the tick counter.
   item.CurrentResult.TimeTaken = TicksElapsed(t0, clock.Ticks());
+  return item.CurrentResult;
 }
 
 // ---- TdoMonitor --------------------------------------------------------------
@@ -164,7 +165,7 @@ void TdoMonitor::RunCycle() {
   if (Stop.stop_requested()) return;
 
   try {
-    CheckOnce(item);
+    CheckOnce(item);  // the outcome stays in item.CurrentResult
   } catch (...) {
     item.DiscardCurrentResult();
     throw;
@@ -177,7 +178,7 @@ void TdoMonitor::RunCycle() {
   if (Stop.stop_requested()) return;
   item.AddResult(false);
   if (Stop.stop_requested()) return;
-  Notificator->Notify();
+  Notificator->Notify(item.CurrentResult);
   if (Stop.stop_requested()) return;
   item.WriteLog(item.CurrentResult);
   cycle.unlock();

@@ -16,9 +16,8 @@
 #include <string>
 
 #include "engine/AlertDispatcher.h"
+#include "engine/UnitBaseMonitorItem.h"
 #include "platform/WindowThread.h"
-
-class TbaseMonitorItem;
 
 class TdoMonitor {
  public:
@@ -48,10 +47,11 @@ class TdoMonitor {
 
 // One check of `item` as a cycle runs it: CheckTime, PrepareClient,
 // SetUpProxy (when ThroughProxy), CheckService, ReleaseClient, TearDownProxy
-// (when ThroughProxy), TimeTaken over all of them. The outcome is left in
-// item.CurrentResult; nothing is recorded. An error escaping CheckService
-// passes on after the client is released. Runs on the calling thread.
-void CheckOnce(TbaseMonitorItem& item);
+// (when ThroughProxy), TimeTaken over all of them. Returns the outcome, which
+// is also left in the item's working record; nothing is recorded. An error
+// escaping CheckService passes on after the client is released. Runs on the
+// calling thread, which must be the only one checking the item.
+TstatusInfo CheckOnce(TbaseMonitorItem& item);
 
 // How the thread of a run is started: by default as a detached std::thread
 // running `body`. A launcher raises std::system_error when no thread can be

@@ -28,7 +28,7 @@ TbaseMonitorItem::~TbaseMonitorItem() = default;
 // ---- Proxy -----------------------------------------------------------------------
 
 void TbaseMonitorItem::SetUpProxy() {
-  Proxy = LoadProxySetting();
+  Proxy = Options != nullptr ? LoadProxySetting(*Options) : TProxySetting{};
   SocksInfo.reset();
   if (Proxy.ProxyType >= 1 && Proxy.ProxyType <= 3) {
     TSocksInfo info;

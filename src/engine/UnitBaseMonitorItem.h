@@ -7,12 +7,14 @@
 // builds a new object), so the monitor thread reads them without a lock.
 // CurrentResult is the monitor thread's working record: the kind's
 // CheckService writes Status and Description into it, the thread the check
-// time and time taken. Once a check is recorded, UpdateStatistics publishes a
-// copy of it together with Statistics and Results under the item's mutex;
-// the window thread reads only that published state, through Snapshot().
-// Reading the public Statistics/Results fields directly is for code that owns
-// the item alone (a scratch item of the history window, tests after the
-// thread ended).
+// time and time taken. Once a check is recorded, the thread publishes a copy
+// of it together with Statistics and Results under the item's mutex. None of
+// the three is public: a kind sees only its working record, other threads
+// read the published state as Snapshot() (everything, for the focused item)
+// or Summary() (no result list, for a list of thousands of rows or a metrics
+// scrape), and the owner of an item that never runs (a range of history
+// replayed into a scratch item) takes its results out by move with
+// TakeSnapshot().
 
 #include <atomic>
 #include <cstdint>
@@ -25,8 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "config/OptionsFile.h"
 #include "config/UnitMultiLineMemIni.h"
-#include "config/UnitPublicFunctions.h"
 #include "engine/SocksInfo.h"
 #include "platform/DateTime.h"
 
@@ -51,11 +53,17 @@ struct TStatisticInfo {
   double FailRate = 0;  // percent
 };
 
-// What the window thread reads of a running item, copied under its mutex.
-struct TMonitorSnapshot {
+// What a list row or a metrics scrape reads of an item, copied under its
+// mutex: everything but the result list.
+struct TMonitorSummary {
   std::uint8_t State = 1;
   TstatusInfo CurrentResult;  // the last recorded result
   TStatisticInfo Statistics;
+};
+
+// Everything the window thread shows of the focused item, as one consistent
+// copy.
+struct TMonitorSnapshot : TMonitorSummary {
   std::vector<TstatusInfo> Results;  // oldest first
 };
 
@@ -89,11 +97,8 @@ class TbaseMonitorItem : public std::enable_shared_from_this<TbaseMonitorItem> {
   // The monitor thread's last act, on that thread. Set before Start.
   std::function<void(TdoMonitor& sender)> OnThreadEnd;
 
-  // ---- Run state and results ------------------------------------------------
+  // ---- Run state --------------------------------------------------------------
   std::atomic<std::uint8_t> State{StateStopped};  // 0 running, 1 stopped, 2 paused
-  std::deque<TstatusInfo> Results;                // oldest first; see Snapshot
-  TStatisticInfo Statistics;                      // see Snapshot
-  TstatusInfo CurrentResult;                      // the monitor thread's record
 
   // ---- Settings ---------------------------------------------------------------
   std::uint8_t ServiceType = 0;
@@ -128,14 +133,19 @@ class TbaseMonitorItem : public std::enable_shared_from_this<TbaseMonitorItem> {
   std::string ProgramPathR;
   std::int32_t MaxrecordListed = 0;
   bool HasThread = false;  // a monitor thread was ever created for this item
+  // The options store SetUpProxy reads the proxy settings from at each
+  // check; it outlives the item. Null reads as an empty options file (no
+  // proxy). The collection sets it on every item it takes in.
+  const TCustomIniFile* Options = nullptr;
 
   // Clock of the checks and of InBlockOutWindow (the system clock by default).
   std::shared_ptr<const TMonitorClock> Clock = TMonitorClock::System();
 
   // ---- Virtual operations, in slot order --------------------------------------
-  // Base: Proxy = the options' proxy settings; for ProxyType 1..3 fills
-  // SocksInfo. A kind override calls the base first, then attaches its
-  // client's SOCKS transport built from SocksInfo.
+  // Base: Proxy = the proxy settings of the Options store (the defaults, no
+  // proxy, without one); for ProxyType 1..3 fills SocksInfo. A kind override
+  // calls the base first, then attaches its client's SOCKS transport built
+  // from SocksInfo.
   virtual void SetUpProxy();
   // Base: resets SocksInfo.
   virtual void TearDownProxy();
@@ -172,22 +182,21 @@ class TbaseMonitorItem : public std::enable_shared_from_this<TbaseMonitorItem> {
   std::uint64_t SleepMilliseconds() const;
 
   // ---- Results and statistics ---------------------------------------------------
-  // Folds CurrentResult into Statistics and publishes it as the last result.
-  void UpdateStatistics();
-  // Appends a copy of CurrentResult to Results; unless `unbounded`, then drops
-  // the oldest record when there are more than MaxrecordListed.
-  void AddResult(bool unbounded = false);
-  // CurrentResult = record; UpdateStatistics; AddResult(true).
-  void AddHistoryResult(const TstatusInfo& record);
-  void SetStartTime(TDateTime startTime);
   // Statistics.StartTime, read under the item's mutex: Start renews it on
   // the window thread while a run that is ending may still compose a mail.
   TDateTime StartTime() const;
   // State, last recorded result, statistics and results, as one consistent copy.
   TMonitorSnapshot Snapshot() const;
+  // State, last recorded result and statistics without the result list: what
+  // a list row or a metrics scrape reads, for thousands of items at a time.
+  TMonitorSummary Summary() const;
   // Only the last recorded result: what a per-check handler needs, without
   // copying the whole result list on every check.
   TstatusInfo LastResult() const;
+  // Snapshot() with the results moved out instead of copied; the item keeps
+  // its statistics and an empty result list. For the owner of an item that
+  // never runs (a scratch item that collected a range of history).
+  TMonitorSnapshot TakeSnapshot();
 
   // ---- Log --------------------------------------------------------------------------
   // "OK|Error -- CHECKTIME -- MS -- DESCRIPTION" with every CR and LF turned
@@ -197,12 +206,32 @@ class TbaseMonitorItem : public std::enable_shared_from_this<TbaseMonitorItem> {
   // leave the log folder gets no log file; every error is swallowed.
   void WriteLog(const TstatusInfo& record) const;
 
+ protected:
+  // The working record of the check in progress: the kind's CheckService
+  // sets Status and Description. Only the thread that runs the check (the
+  // monitor thread, CheckOnce) touches it.
+  TstatusInfo CurrentResult;
+
+  // Recording a result, as the monitor thread does after each check: folds
+  // CurrentResult into Statistics and publishes it as the last result ...
+  void UpdateStatistics();
+  // ... then appends a copy of it to Results; unless `unbounded`, drops the
+  // oldest record when there are more than MaxrecordListed.
+  void AddResult(bool unbounded = false);
+  // Replaying a result of the history into an item that never runs:
+  // CurrentResult = record; UpdateStatistics; AddResult(true).
+  void AddHistoryResult(const TstatusInfo& record);
+  void SetStartTime(TDateTime startTime);
+
  private:
   friend class TdoMonitor;
+  friend TstatusInfo CheckOnce(TbaseMonitorItem& item);
   // Drops the working record of a check whose run was stopped meanwhile.
   void DiscardCurrentResult();
 
   mutable std::mutex ResultsMutex;  // Results, Statistics, LastRecorded
+  std::deque<TstatusInfo> Results;  // oldest first
+  TStatisticInfo Statistics;
   TstatusInfo LastRecorded;
   // Held by a monitor thread from the start of a check to its recording, so
   // that a run started while an old run's check is still going does not

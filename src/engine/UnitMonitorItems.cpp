@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "config/UnitPublicFunctions.h"
 #include "platform/TextUtil.h"
 
 // ---- Item factory -----------------------------------------------------------------
@@ -102,7 +103,12 @@ void DeleteItemLogFile(const std::string& itemName) {
 
 // ---- TMonitorItems ----------------------------------------------------------------------
 
+TMonitorItems::TMonitorItems(const TCustomIniFile* options) : FOptions(options) {}
+
 int TMonitorItems::Add(ItemPtr item) {
+  // Only a changed store is written: an item added while it runs (it never
+  // is, in the program) would otherwise race with its own thread's reads.
+  if (FOptions != nullptr && item->Options != FOptions) item->Options = FOptions;
   FItems.push_back(std::move(item));
   Republish();
   return static_cast<int>(FItems.size()) - 1;

@@ -76,7 +76,12 @@ class TMonitorItems {
  public:
   using ItemPtr = std::shared_ptr<TbaseMonitorItem>;
 
-  // Appends the item; returns its position.
+  // `options`: the options store every item taken in reads (its proxy
+  // settings); it outlives the collection. Null leaves the items' own.
+  explicit TMonitorItems(const TCustomIniFile* options = nullptr);
+
+  // Appends the item, which from now on reads the collection's options
+  // store; returns its position.
   int Add(ItemPtr item);
   // Takes the item out of the collection and hands it back (nullptr when it
   // is not in it). A running thread keeps it alive until the thread ends.
@@ -118,6 +123,7 @@ class TMonitorItems {
  private:
   void Republish();
 
+  const TCustomIniFile* FOptions = nullptr;
   std::vector<ItemPtr> FItems;
   std::shared_ptr<TPublishedItems> FPublished;
   bool FPublishHeld = false;  // LoadAll publishes once, at its end

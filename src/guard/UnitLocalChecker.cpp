@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "checks/UnithttpsMonitorItem.h"
-#include "config/UnitPublicFunctions.h"
+#include "config/OptionsFile.h"
 #include "platform/TextUtil.h"
 
 namespace {
@@ -12,17 +12,16 @@ bool IsHttpsAddress(std::string_view address) { return StartsWithNoCaseAscii(add
 
 }  // namespace
 
-TLocalNetChecker::TLocalNetChecker() : TLocalNetChecker(LoadLocalNetSetting(), ReferenceTimeout) {}
-
 TLocalNetChecker::TLocalNetChecker(const TCustomIniFile& options, std::int32_t timeoutSeconds)
-    : TLocalNetChecker(LoadLocalNetSetting(options), timeoutSeconds) {}
+    : TLocalNetChecker(options, LoadLocalNetSetting(options), timeoutSeconds) {}
 
-TLocalNetChecker::TLocalNetChecker(const TLocalNetSetting& setting, std::int32_t timeoutSeconds)
+TLocalNetChecker::TLocalNetChecker(const TCustomIniFile& options, const TLocalNetSetting& setting,
+                                   std::int32_t timeoutSeconds)
     : FLink(std::make_shared<TLink>(TLink{this})) {
   // The HTTP kind refuses https:// addresses, which would read as a lost
   // connection for ever; such an address gets the HTTPS kind.
-  FNetItem1 = CreateNetItem(setting.No1);
-  FNetItem2 = CreateNetItem(setting.No2);
+  FNetItem1 = CreateNetItem(setting.No1, options);
+  FNetItem2 = CreateNetItem(setting.No2, options);
   FNetResult1 = 0;
   FNetResult2 = 0;
   if (setting.No1.empty() && setting.No2.empty()) {
@@ -47,9 +46,13 @@ TLocalNetChecker::~TLocalNetChecker() {
   FNetItem2->Stop();
 }
 
-std::shared_ptr<ThttpMonitorItem> TLocalNetChecker::CreateNetItem(const std::string& address) {
-  if (IsHttpsAddress(address)) return std::make_shared<ThttpsMonitorItem>();
-  return std::make_shared<ThttpMonitorItem>();
+std::shared_ptr<ThttpMonitorItem> TLocalNetChecker::CreateNetItem(const std::string& address,
+                                                                  const TCustomIniFile& options) {
+  std::shared_ptr<ThttpMonitorItem> item;
+  if (IsHttpsAddress(address)) item = std::make_shared<ThttpsMonitorItem>();
+  else item = std::make_shared<ThttpMonitorItem>();
+  item->Options = &options;
+  return item;
 }
 
 void TLocalNetChecker::SetUpNetItem(ThttpMonitorItem& item, const std::string& name,

@@ -25,8 +25,8 @@
 #include <string>
 
 #include "checks/UnithttpMonitorItem.h"
+#include "config/OptionsFile.h"
 #include "config/UnitMultiLineMemIni.h"
-#include "config/UnitPublicFunctions.h"
 
 class TLocalNetChecker {
  public:
@@ -41,10 +41,11 @@ class TLocalNetChecker {
   static constexpr std::int32_t ReferenceTimeout = 10;
 
   // Reads "LocalNet" "No1", "No2" (trimmed) and "Interval" (default 30
-  // seconds) from OptionsIni, creates both reference items and starts those
-  // with an address (an https:// address gets an HTTPS item).
-  TLocalNetChecker();
-  // The same with another options store and time-out (tests).
+  // seconds) from the options store `options`, creates both reference items
+  // and starts those with an address (an https:// address gets an HTTPS
+  // item). The reference items read their proxy from `options` too, so it
+  // must outlive them (the program's store does). Tests shorten the
+  // time-out.
   explicit TLocalNetChecker(const TCustomIniFile& options,
                             std::int32_t timeoutSeconds = ReferenceTimeout);
   ~TLocalNetChecker();
@@ -72,8 +73,10 @@ class TLocalNetChecker {
     TLocalNetChecker* Guard;
   };
 
-  TLocalNetChecker(const TLocalNetSetting& setting, std::int32_t timeoutSeconds);
-  static std::shared_ptr<ThttpMonitorItem> CreateNetItem(const std::string& address);
+  TLocalNetChecker(const TCustomIniFile& options, const TLocalNetSetting& setting,
+                   std::int32_t timeoutSeconds);
+  static std::shared_ptr<ThttpMonitorItem> CreateNetItem(const std::string& address,
+                                                         const TCustomIniFile& options);
   void SetUpNetItem(ThttpMonitorItem& item, const std::string& name, const std::string& address,
                     std::int32_t interval, std::int32_t timeoutSeconds);
 

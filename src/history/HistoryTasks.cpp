@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <iterator>
 #include <stdexcept>
 #include <utility>
 
@@ -33,19 +32,6 @@ bool Replay(const std::vector<TstatusInfo>& records, TDateTime start, TDateTime 
   return complete;
 }
 
-// The scratch item's figures and results; the results are moved, not
-// copied, so a range of a million records is never held twice.
-TMonitorSnapshot TakeRange(THistoryScratchItem& scratch) {
-  TMonitorSnapshot range;
-  range.Statistics = scratch.Statistics;
-  range.CurrentResult = scratch.CurrentResult;
-  range.Results.reserve(scratch.Results.size());
-  range.Results.assign(std::make_move_iterator(scratch.Results.begin()),
-                       std::make_move_iterator(scratch.Results.end()));
-  scratch.Results.clear();
-  return range;
-}
-
 }  // namespace
 
 TLoadedHistory LoadHistoryRecords(const std::string& path, THistoryProgress& progress) {
@@ -68,7 +54,9 @@ std::optional<TMonitorSnapshot> CollectHistoryRange(const std::vector<TstatusInf
                                                     THistoryProgress& progress) {
   THistoryScratchItem scratch;
   if (!Replay(records, start, end, scratch, progress)) return std::nullopt;
-  return TakeRange(scratch);
+  // The results move out, so a range of a million records is never held
+  // twice.
+  return scratch.TakeSnapshot();
 }
 
 std::optional<std::string> BuildHistoryReport(const std::vector<TstatusInfo>& records,
@@ -76,8 +64,8 @@ std::optional<std::string> BuildHistoryReport(const std::vector<TstatusInfo>& re
                                               THistoryProgress& progress) {
   THistoryScratchItem scratch;
   if (!Replay(records, request.Start, request.End, scratch, progress)) return std::nullopt;
-  return BuildHtmlReport(request.TemplateText, request.Item, request.Start, request.End, scratch,
-                         request.FailureDetail);
+  return BuildHtmlReport(request.TemplateText, request.Item, request.Start, request.End,
+                         scratch.TakeSnapshot(), request.FailureDetail);
 }
 
 void EmptyLogFile(const std::string& path) {

@@ -23,7 +23,7 @@ struct Replacement {
   bool ExactCase = false;
 };
 
-std::string FailureRows(const std::deque<TstatusInfo>& results) {
+std::string FailureRows(const std::vector<TstatusInfo>& results) {
   std::string rows;
   for (const TstatusInfo& r : results) {
     if (r.Status != 1) continue;
@@ -40,9 +40,9 @@ std::string FailureRows(const std::deque<TstatusInfo>& results) {
 }
 
 std::vector<Replacement> Replacements(const TReportItem& item, TDateTime rangeStart,
-                                      TDateTime rangeEnd, const TbaseMonitorItem& scratch,
+                                      TDateTime rangeEnd, const TMonitorSnapshot& range,
                                       bool failureDetail) {
-  const TStatisticInfo& s = scratch.Statistics;
+  const TStatisticInfo& s = range.Statistics;
   // In the order of ReportPlaceholders; the chart, which is markup, comes last.
   const std::vector<std::string> texts = {
       DateTimeToStr(rangeStart) + " - " + DateTimeToStr(rangeEnd),
@@ -64,9 +64,9 @@ std::vector<Replacement> Replacements(const TReportItem& item, TDateTime rangeSt
   for (std::size_t i = 0; i < texts.size(); ++i) {
     out.push_back({ReportPlaceholders[i], HtmlEscape(texts[i])});
   }
-  out.push_back({ReportPlaceholders[texts.size()], BuildTimeTakenChart(scratch.Results)});
+  out.push_back({ReportPlaceholders[texts.size()], BuildTimeTakenChart(range.Results)});
   if (failureDetail) {
-    out.push_back({FailureDetailPlaceholder, FailureRows(scratch.Results)});
+    out.push_back({FailureDetailPlaceholder, FailureRows(range.Results)});
     out.push_back({DetailTableStart, "", true});
     out.push_back({DetailTableEnd, "", true});
   }
@@ -116,13 +116,13 @@ TReportItem ReadReportItem(const TCustomIniFile& items, const std::string& secti
 }
 
 std::string BuildHtmlReport(std::string_view reportTemplate, const TReportItem& item,
-                            TDateTime rangeStart, TDateTime rangeEnd,
-                            const TbaseMonitorItem& scratch, bool failureDetail) {
+                            TDateTime rangeStart, TDateTime rangeEnd, const TMonitorSnapshot& range,
+                            bool failureDetail) {
   std::string cut;
   const std::string_view text =
       failureDetail ? reportTemplate : WithoutDetailTable(reportTemplate, cut);
   const std::vector<Replacement> replacements =
-      Replacements(item, rangeStart, rangeEnd, scratch, failureDetail);
+      Replacements(item, rangeStart, rangeEnd, range, failureDetail);
 
   // One pass over the template. Every placeholder starts with '[' and holds
   // no other '[', so no two can overlap: for a template this gives what

@@ -37,16 +37,17 @@ constexpr std::string_view FailureDetailPlaceholder = "[FailureDetail]";
 constexpr std::string_view DetailTableStart = "[DetailTableStart]";
 constexpr std::string_view DetailTableEnd = "[DetailTableEnd]";
 
-// Fills `reportTemplate` for the range [rangeStart, rangeEnd] whose records
-// `scratch` collected (CollectRange). With `failureDetail` the failed checks
+// Fills `reportTemplate` for the range [rangeStart, rangeEnd] whose
+// statistics and records `range` holds (collected by CollectRange or
+// CollectLogRange). With `failureDetail` the failed checks
 // become the table rows and only the two markers go; without it the text
 // from the first start marker to the first end marker goes, markers
 // included. Every inserted text is HTML-escaped, and inserted text is never
 // searched for placeholders or markers again, so a description cannot
 // rearrange the report.
 std::string BuildHtmlReport(std::string_view reportTemplate, const TReportItem& item,
-                            TDateTime rangeStart, TDateTime rangeEnd,
-                            const TbaseMonitorItem& scratch, bool failureDetail);
+                            TDateTime rangeStart, TDateTime rangeEnd, const TMonitorSnapshot& range,
+                            bool failureDetail);
 
 // The template "report.html": beside the executable, then in the installed
 // data folder, then in the source tree's data folder (a program run from its

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 bool CollectRange(const std::vector<TstatusInfo>& records, TDateTime start, TDateTime end,
-                  TbaseMonitorItem& scratch, const std::function<bool()>& beforeEach) {
+                  THistoryScratchItem& scratch, const std::function<bool()>& beforeEach) {
   TRangeCollector collector(start, end, scratch);
   for (const TstatusInfo& record : records) {
     if (beforeEach && !beforeEach()) return false;
@@ -22,10 +22,10 @@ TLogRange CollectLogRange(const std::string& path, std::optional<TDateTime> from
                           std::optional<TDateTime> to) {
   constexpr double Infinity = std::numeric_limits<double>::infinity();
   TLogRange range;
-  range.Scratch = std::make_unique<THistoryScratchItem>();
+  auto scratch = std::make_unique<THistoryScratchItem>();
   // Open bounds keep what the first and last record's times would keep,
   // unless a record lies before the first or after the last one.
-  TRangeCollector collector(from.value_or(-Infinity), to.value_or(Infinity), *range.Scratch);
+  TRangeCollector collector(from.value_or(-Infinity), to.value_or(Infinity), *scratch);
   bool any = false;
   TDateTime first = 0;
   TDateTime last = 0;
@@ -42,10 +42,11 @@ TLogRange CollectLogRange(const std::string& path, std::optional<TDateTime> from
   range.Start = from.value_or(first);
   range.End = to.value_or(last);
   if ((!from && earliest < first) || (!to && latest > last)) {
-    range.Scratch = std::make_unique<THistoryScratchItem>();
-    TRangeCollector exact(range.Start, range.End, *range.Scratch);
+    scratch = std::make_unique<THistoryScratchItem>();
+    TRangeCollector exact(range.Start, range.End, *scratch);
     range.SkippedLines = ReadLogFile(path, [&](const TstatusInfo& record) { exact.Add(record); });
   }
+  range.Snapshot = scratch->TakeSnapshot();
   return range;
 }
 

@@ -16,8 +16,12 @@
 
 // An item of no kind that is never started: it only collects replayed
 // results (statistics at their initial values, an unbounded result list).
+// Its owner takes them out with TakeSnapshot.
 class THistoryScratchItem final : public TbaseMonitorItem {
  public:
+  using TbaseMonitorItem::AddHistoryResult;
+  using TbaseMonitorItem::SetStartTime;
+
   void CheckService() override {}
   void PrepareClient() override {}
   void ReleaseClient() override {}
@@ -28,7 +32,7 @@ class THistoryScratchItem final : public TbaseMonitorItem {
 // record's time becomes the start time, then AddHistoryResult for each.
 class TRangeCollector {
  public:
-  TRangeCollector(TDateTime start, TDateTime end, TbaseMonitorItem& scratch)
+  TRangeCollector(TDateTime start, TDateTime end, THistoryScratchItem& scratch)
       : Start(start), End(end), Scratch(scratch) {}
   void Add(const TstatusInfo& record) {
     if (record.CheckTime < Start || record.CheckTime > End) return;
@@ -40,7 +44,7 @@ class TRangeCollector {
  private:
   TDateTime Start;
   TDateTime End;
-  TbaseMonitorItem& Scratch;
+  THistoryScratchItem& Scratch;
   bool Started = false;
 };
 
@@ -51,7 +55,7 @@ class TRangeCollector {
 // pending events run there); when it returns false the collection stops and
 // CollectRange returns false.
 bool CollectRange(const std::vector<TstatusInfo>& records, TDateTime start, TDateTime end,
-                  TbaseMonitorItem& scratch, const std::function<bool()>& beforeEach = {});
+                  THistoryScratchItem& scratch, const std::function<bool()>& beforeEach = {});
 
 // The range of a log file collected without holding the file's records: a
 // bound that is not given is the first (or last) record's time, as the
@@ -61,7 +65,9 @@ struct TLogRange {
   TDateTime Start = 0;  // 0 for a log without records and no bound given
   TDateTime End = 0;
   std::size_t SkippedLines = 0;
-  std::unique_ptr<THistoryScratchItem> Scratch;  // the range's records and statistics
+  // The range's statistics and records, moved out of the scratch item that
+  // collected them.
+  TMonitorSnapshot Snapshot;
 };
 // Errors as ReadLogFile (history/LogReader.h).
 TLogRange CollectLogRange(const std::string& path, std::optional<TDateTime> from,

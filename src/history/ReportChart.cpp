@@ -34,7 +34,7 @@ struct Bar {
   std::size_t Failures = 0;
 };
 
-std::vector<Bar> BuildBars(const std::deque<TstatusInfo>& results) {
+std::vector<Bar> BuildBars(const std::vector<TstatusInfo>& results) {
   const std::size_t count = results.size();
   const std::size_t bars = std::min(count, MaxReportChartBars);
   std::vector<Bar> out(bars);
@@ -80,7 +80,7 @@ void AppendGrid(std::string& svg, int decades) {
                  PlotLeft, PlotBottom, PlotRight, PlotBottom);
 }
 
-std::string BarTitle(const std::deque<TstatusInfo>& results, const Bar& bar) {
+std::string BarTitle(const std::vector<TstatusInfo>& results, const Bar& bar) {
   const std::size_t checks = bar.Last - bar.First + 1;
   if (checks == 1) {
     const TstatusInfo& r = results[bar.First];
@@ -94,7 +94,7 @@ std::string BarTitle(const std::deque<TstatusInfo>& results, const Bar& bar) {
   return title;
 }
 
-void AppendBars(std::string& svg, const std::deque<TstatusInfo>& results,
+void AppendBars(std::string& svg, const std::vector<TstatusInfo>& results,
                 const std::vector<Bar>& bars, int decades) {
   const double slot = PlotWidth / static_cast<double>(bars.size());
   // Thin gaps while bars are wide enough to show them, none at 1,000 bars.
@@ -118,7 +118,7 @@ void AppendBars(std::string& svg, const std::deque<TstatusInfo>& results,
   }
 }
 
-void AppendTimeLabels(std::string& svg, const std::deque<TstatusInfo>& results) {
+void AppendTimeLabels(std::string& svg, const std::vector<TstatusInfo>& results) {
   const double y = PlotBottom + 20;
   const auto label = [&](double x, const char* anchor, const TstatusInfo& r) {
     fmt::format_to(std::back_inserter(svg), "<text x=\"{:.1f}\" y=\"{:.1f}\" text-anchor=\"{}\">{}</text>\n",
@@ -147,7 +147,7 @@ void AppendHeader(std::string& svg, std::size_t checks, std::size_t bars) {
 
 }  // namespace
 
-std::string BuildTimeTakenChart(const std::deque<TstatusInfo>& results) {
+std::string BuildTimeTakenChart(const std::vector<TstatusInfo>& results) {
   std::string svg = fmt::format(
       "<svg class=\"chart\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 {} {}\" "
       "width=\"100%\" role=\"img\" aria-label=\"Time taken over the range\" "

@@ -1,8 +1,8 @@
 #pragma once
 // The report's bar chart of the time taken over a range, as inline SVG.
 
-#include <deque>
 #include <string>
+#include <vector>
 
 #include "engine/UnitBaseMonitorItem.h"
 
@@ -15,4 +15,4 @@ constexpr std::size_t MaxReportChartBars = 1000;
 // logarithmic scale, red when the share holds a failure, green otherwise.
 // Every text in the SVG is HTML-escaped. An empty range gives a chart that
 // says so.
-std::string BuildTimeTakenChart(const std::deque<TstatusInfo>& results);
+std::string BuildTimeTakenChart(const std::vector<TstatusInfo>& results);

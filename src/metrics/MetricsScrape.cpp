@@ -5,13 +5,13 @@ TMetricsItem MetricsItemOf(const TbaseMonitorItem& item, TUnixSecondsConverter& 
   m.Name = item.Name;
   m.ServiceType = item.ServiceType;
   m.Host = item.Host;
-  const TMonitorSnapshot snapshot = item.Snapshot();
-  m.State = snapshot.State;
-  m.Checks = snapshot.Statistics.CheckCount;
-  m.Failures = snapshot.Statistics.FailureCount;
-  m.LastStatus = snapshot.CurrentResult.Status;
-  m.LastDurationSeconds = snapshot.CurrentResult.TimeTaken / 1000.0;
-  m.LastCheckUnixSeconds = toUnix(snapshot.CurrentResult.CheckTime);
+  const TMonitorSummary summary = item.Summary();
+  m.State = summary.State;
+  m.Checks = summary.Statistics.CheckCount;
+  m.Failures = summary.Statistics.FailureCount;
+  m.LastStatus = summary.CurrentResult.Status;
+  m.LastDurationSeconds = summary.CurrentResult.TimeTaken / 1000.0;
+  m.LastCheckUnixSeconds = toUnix(summary.CurrentResult.CheckTime);
   return m;
 }
 

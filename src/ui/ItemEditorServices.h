@@ -11,6 +11,7 @@
 #include <string>
 
 class QWidget;
+class TCustomIniFile;
 class TMultiLineMemIniFile;
 class TProgramLauncher;
 class TSoundPlayer;
@@ -24,6 +25,9 @@ struct TItemEditorServices {
   // Whether some item has this name, letters compared without regard to case.
   std::function<bool(const std::string& name)> NameExists;
   TMultiLineMemIniFile* Templates = nullptr;   // TemplatesIni when null
+  // The options store a test check reads its proxy from (no proxy when
+  // null); the saved item gets the collection's.
+  const TCustomIniFile* Options = nullptr;
   std::shared_ptr<TSoundPlayer> Sound;         // the system's player when null
   std::shared_ptr<TProgramLauncher> Programs;  // starts programs when null
   // The template manager, shown modally; its buttons are disabled without

@@ -17,8 +17,9 @@ struct TRowStatus {
 };
 
 TRowStatus StatusOf(const TbaseMonitorItem& item) {
-  const TMonitorSnapshot snapshot = item.Snapshot();
-  return {snapshot.State, snapshot.CurrentResult.Status, snapshot.Statistics.FailRate};
+  // No result list: a repaint reads thousands of rows.
+  const TMonitorSummary summary = item.Summary();
+  return {summary.State, summary.CurrentResult.Status, summary.Statistics.FailRate};
 }
 
 // The roles a repaint changes; the sort and filter values are read again

@@ -12,15 +12,14 @@
 namespace ui {
 
 TstatusInfo CheckItemOnce(TbaseMonitorItem& item) {
+  const TDateTime began = item.Clock->Now();
   try {
-    CheckOnce(item);
+    return CheckOnce(item);
   } catch (const std::exception& e) {
     // A kind's check lets no error out; should one do so anyway, it is
     // still this check's failure.
-    item.CurrentResult.Status = 1;
-    item.CurrentResult.Description = e.what();
+    return {began, 1, 0, e.what()};
   }
-  return item.CurrentResult;
 }
 
 TItemTestNow::TItemTestNow(TBuildItem buildItem, QWidget* parent)

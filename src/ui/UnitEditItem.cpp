@@ -279,6 +279,7 @@ void TfrmEditItem::FocusControl(QWidget* control) {
 std::shared_ptr<TbaseMonitorItem> TfrmEditItem::ItemToTest() const {
   auto item = BuildItemFromEditor(*this);
   item->Host = NormalizedUrl(FServiceType, item->Host);
+  item->Options = FServices.Options;
   return item;
 }
 

@@ -41,7 +41,10 @@ constexpr int MessageShownMs = 60 * 1000;
 }  // namespace
 
 TfrmMain::TfrmMain(TMainWindowSetup setup, QWidget* parent)
-    : QMainWindow(parent), Setup(std::move(setup)), FLink(std::make_shared<TfrmMain*>(this)) {
+    : QMainWindow(parent),
+      Setup(std::move(setup)),
+      FLink(std::make_shared<TfrmMain*>(this)),
+      FMonitorItems(Setup.Options) {
   InitMainWindowResources();
   if (!Setup.Parts.ItemList) Setup.Parts = StandardMainWindowParts();
   if (!Setup.TrayAvailable)
@@ -60,7 +63,8 @@ TfrmMain::TfrmMain(TMainWindowSetup setup, QWidget* parent)
   ConnectCommands();
 
   // The start-up order of the running system.
-  if (Setup.StartRegularMail) FRegularMail = std::make_unique<TRegularMail>(Setup.WindowThread);
+  if (Setup.StartRegularMail)
+    FRegularMail = std::make_unique<TRegularMail>(*Setup.Options, Setup.WindowThread);
   if (Setup.Published) FMonitorItems.PublishTo(Setup.Published);
   LoadItems();
   if (Setup.StartGuard) SetUpConnectionGuard();

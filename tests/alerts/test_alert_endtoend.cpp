@@ -92,9 +92,9 @@ TEST(AlertEndToEnd, OneFailureMailAtTheThresholdAndOneRecoveryMail) {
   TemplatesIni->WriteString("Back", "Body", "<%Description%>");
 
   auto log = std::make_shared<alerttest::ActionLog>();
-  InstallNotificator({std::make_shared<TThreadMailSender>(TMailTimeouts{5s, 5s}),
-                      std::make_shared<alerttest::RecordingSoundPlayer>(log),
-                      std::make_shared<alerttest::RecordingProgramLauncher>(log)});
+  InstallNotificator(*OptionsIni, {std::make_shared<TThreadMailSender>(TMailTimeouts{5s, 5s}),
+                                   std::make_shared<alerttest::RecordingSoundPlayer>(log),
+                                   std::make_shared<alerttest::RecordingProgramLauncher>(log)});
 
   const int port = testsupport::FreeTcpPort();
   auto item = std::make_shared<TcpConnectItem>();
@@ -112,7 +112,7 @@ TEST(AlertEndToEnd, OneFailureMailAtTheThresholdAndOneRecoveryMail) {
   std::atomic<int> checks{0};
   std::atomic<int> lastStatus{-1};
   item->OnMonitored = [&](TbaseMonitorItem& sender) {
-    lastStatus = sender.CurrentResult.Status;
+    lastStatus = sender.LastResult().Status;
     ++checks;
   };
 

@@ -138,9 +138,11 @@ TEST_F(TemplateStore, RepeatedSectionNamesLoadTheFirstAndAreReported) {
 
   FakeMonitorItem item;
   item.Name = "web1";
-  EXPECT_EQ(BuildNotificationMail(item, "").Subject, "[Ostravue] Notification Email for web1");
-  EXPECT_EQ(BuildNotificationMail(item, "DOWN").Subject, "first");
-  EXPECT_EQ(BuildNotificationMail(item, "up").Subject, "up");
+  const TstatusInfo failed{0, 1, 0, "refused"};
+  EXPECT_EQ(BuildNotificationMail(item, failed, "").Subject,
+            "[Ostravue] Notification Email for web1");
+  EXPECT_EQ(BuildNotificationMail(item, failed, "DOWN").Subject, "first");
+  EXPECT_EQ(BuildNotificationMail(item, failed, "up").Subject, "up");
 
   std::vector<std::string> messages;
   SetOperatorMessageSink([&](const std::string& m) { messages.push_back(m); });
@@ -157,29 +159,31 @@ class Composition : public ::testing::Test {
   void SetUp() override {
     item.Name = "web1";
     item.Host = "https://web1.example.org/";
-    item.CurrentResult.CheckTime = EncodeDateTime({2026, 12, 13, 8, 30, 5, 0});
-    item.CurrentResult.Status = 1;
-    item.CurrentResult.Description = "HTTP/1.1 503 Service Unavailable";
-    item.Statistics.StartTime = EncodeDateTime({2026, 12, 12, 23, 0, 0, 0});
+    Result.CheckTime = EncodeDateTime({2026, 12, 13, 8, 30, 5, 0});
+    Result.Status = 1;
+    Result.Description = "HTTP/1.1 503 Service Unavailable";
+    item.SetStartTime(EncodeDateTime({2026, 12, 12, 23, 0, 0, 0}));
   }
   TempDataFolder data;
   FakeMonitorItem item;
+  TstatusInfo Result;  // the check being reported
 };
 
 TEST_F(Composition, PassesRunInOrderOverEarlierValues) {
   item.Name = "node <%Host%> at <%Time%>";
-  EXPECT_EQ(ReplaceMailVariables(item, "<%ItemName%>"),
+  EXPECT_EQ(ReplaceMailVariables(item, Result, "<%ItemName%>"),
             "node https://web1.example.org/ at 2026-12-13 08:30:05");
   // The host comes after the name, so a host holding the name's placeholder
   // keeps it.
   item.Name = "web1";
   item.Host = "<%ItemName%>";
-  EXPECT_EQ(ReplaceMailVariables(item, "<%Host%>"), "<%ItemName%>");
+  EXPECT_EQ(ReplaceMailVariables(item, Result, "<%Host%>"), "<%ItemName%>");
 }
 
 TEST_F(Composition, ExactCaseSensitiveAndEveryOccurrence) {
-  EXPECT_EQ(ReplaceMailVariables(item, "<%ItemName%>/<%ItemName%>/<%ItemName%> <%itemname%>"),
-            "web1/web1/web1 <%itemname%>");
+  EXPECT_EQ(
+      ReplaceMailVariables(item, Result, "<%ItemName%>/<%ItemName%>/<%ItemName%> <%itemname%>"),
+      "web1/web1/web1 <%itemname%>");
 }
 
 TEST_F(Composition, StatusAndTimeForms) {
@@ -195,16 +199,16 @@ TEST_F(Composition, StatusAndTimeForms) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Expected);
-    item.CurrentResult.Status = c.Status;
-    item.CurrentResult.CheckTime = c.CheckTime;
-    EXPECT_EQ(ReplaceMailVariables(item, "<%Status%> <%Time%>"), c.Expected);
+    Result.Status = c.Status;
+    Result.CheckTime = c.CheckTime;
+    EXPECT_EQ(ReplaceMailVariables(item, Result, "<%Status%> <%Time%>"), c.Expected);
   }
 }
 
 TEST_F(Composition, EveryOfferedVariableIsReplaced) {
   for (const auto& v : MailVariables) {
     SCOPED_TRACE(v.Variable);
-    EXPECT_EQ(ReplaceMailVariables(item, v.Variable).find("<%"), std::string::npos);
+    EXPECT_EQ(ReplaceMailVariables(item, Result, v.Variable).find("<%"), std::string::npos);
   }
 }
 
@@ -217,7 +221,7 @@ TEST_F(Composition, StartTimeIsReadWhileAnotherThreadRenewsIt) {
   std::string wrong;
   std::thread monitor([&] {
     for (int i = 0; i < 500 && wrong.empty(); ++i) {
-      const std::string text = ReplaceMailVariables(item, "<%StartTime%>");
+      const std::string text = ReplaceMailVariables(item, Result, "<%StartTime%>");
       if (text.rfind("2026-12-12 23:00:", 0) != 0) wrong = text;
     }
     composing = false;
@@ -229,7 +233,7 @@ TEST_F(Composition, StartTimeIsReadWhileAnotherThreadRenewsIt) {
   monitor.join();
   EXPECT_EQ(wrong, "");
   item.SetStartTime(EncodeDateTime({2026, 12, 12, 23, 0, 19, 0}));
-  EXPECT_EQ(ReplaceMailVariables(item, "<%StartTime%>"), "2026-12-12 23:00:19");
+  EXPECT_EQ(ReplaceMailVariables(item, Result, "<%StartTime%>"), "2026-12-12 23:00:19");
 }
 
 TEST_F(Composition, DefaultTemplateWhenNameIsEmptyOrMissing) {
@@ -247,7 +251,7 @@ TEST_F(Composition, DefaultTemplateWhenNameIsEmptyOrMissing) {
   list.SaveToFile();
   for (const std::string name : {"", "Gone", "Never existed"}) {
     SCOPED_TRACE(name);
-    const TMailTemplate mail = BuildNotificationMail(item, name);
+    const TMailTemplate mail = BuildNotificationMail(item, Result, name);
     EXPECT_EQ(mail.Name, "");
     EXPECT_EQ(mail.Subject, "[Ostravue] Notification Email for web1");
     EXPECT_EQ(mail.Body, expectedBody);
@@ -258,7 +262,7 @@ TEST_F(Composition, NamedTemplateFoundIgnoringAsciiCase) {
   TMailTemplateList list;
   list.Add({"Web Down", "<%ItemName%> is <%Status%>", "Since <%StartTime%>:\r\n<%Description%>"});
   list.SaveToFile();
-  const TMailTemplate mail = BuildNotificationMail(item, "WEB DOWN");
+  const TMailTemplate mail = BuildNotificationMail(item, Result, "WEB DOWN");
   EXPECT_EQ(mail.Name, "Web Down");
   EXPECT_EQ(mail.Subject, "web1 is Error");
   EXPECT_EQ(mail.Body, "Since 2026-12-12 23:00:00:\r\nHTTP/1.1 503 Service Unavailable");

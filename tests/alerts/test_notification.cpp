@@ -5,6 +5,7 @@
 
 #include "alerts/AlertRecorders.h"
 #include "alerts/UnitNotification.h"
+#include "config/UnitPublicFunctions.h"
 #include "support/FakeMonitorItem.h"
 #include "support/TempDataFolder.h"
 
@@ -12,6 +13,12 @@ using alerttest::ActionLog;
 using testsupport::FakeMonitorItem;
 
 namespace {
+
+// An options store without a file: every reader gets its default.
+const TCustomIniFile& NoOptions() {
+  static const TMemIniFile store("/nonexistent/TamrelOptions.txt");
+  return store;
+}
 
 // One row: a run of check results ('F' failure, 'S' success, 'X' a status
 // that is neither) and, per check, which set ran ('F' failure set, 'R'
@@ -36,12 +43,12 @@ TEST_P(CountingRules, RunsEachSetAtTheRightCheck) {
   item.SoundFile = "failure";
   item.PlaySoundR = true;
   item.SoundFileR = "recovery";
-  TNotificator notificator(item, alerttest::RecordingServices(log));
+  TNotificator notificator(item, NoOptions(), alerttest::RecordingServices(log));
 
   std::string ran;
   for (char r : c.Results) {
     item.CurrentResult.Status = r == 'F' ? 1 : r == 'S' ? 0 : 7;
-    notificator.Notify();
+    notificator.Notify(item.CurrentResult);
     const auto actions = log->Take();
     ASSERT_LE(actions.size(), 1u);
     ran += actions.empty() ? '.' : actions[0] == "sound:failure" ? 'F' : 'R';
@@ -70,16 +77,16 @@ TEST(Notificator, EpisodeFieldsFollowTheStates) {
   auto log = std::make_shared<ActionLog>();
   FakeMonitorItem item;
   item.FailedTimes = 2;
-  TNotificator n(item, alerttest::RecordingServices(log));
+  TNotificator n(item, NoOptions(), alerttest::RecordingServices(log));
   item.CurrentResult.Status = 1;
-  n.Notify();
+  n.Notify(item.CurrentResult);
   EXPECT_EQ(n.FailCount(), 1);
-  n.Notify();  // the threshold: the count stays, the set runs
+  n.Notify(item.CurrentResult);  // the threshold: the count stays, the set runs
   EXPECT_EQ(n.FailCount(), 1);
   EXPECT_TRUE(n.FailureAlerted());
   EXPECT_FALSE(n.RecoveryAlerted());
   item.CurrentResult.Status = 0;
-  n.Notify();
+  n.Notify(item.CurrentResult);
   EXPECT_TRUE(n.FailureAlerted());
   EXPECT_TRUE(n.RecoveryAlerted());
 }
@@ -87,8 +94,8 @@ TEST(Notificator, EpisodeFieldsFollowTheStates) {
 class NotificatorActions : public ::testing::Test {
  protected:
   void SetUp() override {
-    OptionsIni->WriteString("SMTP", "Server", "mail.example.org");
-    OptionsIni->WriteString("SMTP", "MailAddress", "monitor@example.org");
+    Options.WriteString("SMTP", "Server", "mail.example.org");
+    Options.WriteString("SMTP", "MailAddress", "monitor@example.org");
     item.Name = "web1";
     item.Host = "http://web1/";
     item.FailedTimes = 1;
@@ -96,6 +103,8 @@ class NotificatorActions : public ::testing::Test {
     item.CurrentResult.Description = "Connection refused";
   }
   TempDataFolder data;
+  // The store the dispatcher is handed, not the program's: mails read that.
+  TMemIniFile Options{data.Data() + "/other-options.txt"};
   FakeMonitorItem item;
   std::shared_ptr<ActionLog> log = std::make_shared<ActionLog>();
 };
@@ -112,15 +121,15 @@ TEST_F(NotificatorActions, RunInFixedOrderWithTrimmedTexts) {
   item.MailAddR = "ops-ok@example.org";
   item.RunProgramR = true;
   item.ProgramPathR = "/usr/local/bin/recovered";
-  TNotificator n(item, alerttest::RecordingServices(log));
+  TNotificator n(item, Options, alerttest::RecordingServices(log));
 
   item.CurrentResult.Status = 1;
-  n.Notify();
+  n.Notify(item.CurrentResult);
   EXPECT_EQ(log->Take(), (std::vector<std::string>{"mail:ops@example.org",
                                                    "sound:/usr/share/sounds/alert.oga",
                                                    "program:/usr/local/bin/notify --host web1"}));
   item.CurrentResult.Status = 0;
-  n.Notify();
+  n.Notify(item.CurrentResult);
   EXPECT_EQ(log->Take(), (std::vector<std::string>{"mail:ops-ok@example.org",
                                                    "program:/usr/local/bin/recovered"}));
 }
@@ -131,12 +140,12 @@ TEST_F(NotificatorActions, MailWithoutTemplateUsesTheDefaultAndTheOptions) {
   item.MailAlertR = true;
   item.MailAddR = "ops@example.org";
   item.MailTemplateR = "Deleted meanwhile";
-  TNotificator n(item, alerttest::RecordingServices(log));
+  TNotificator n(item, Options, alerttest::RecordingServices(log));
 
   item.CurrentResult.Status = 1;
-  n.Notify();
+  n.Notify(item.CurrentResult);
   item.CurrentResult.Status = 0;
-  n.Notify();
+  n.Notify(item.CurrentResult);
   const auto mails = log->TakeMails();
   ASSERT_EQ(mails.size(), 2u);
   EXPECT_EQ(mails[0].What, "Mail for web1");
@@ -151,11 +160,11 @@ TEST_F(NotificatorActions, MailWithoutTemplateUsesTheDefaultAndTheOptions) {
 TEST_F(NotificatorActions, BalloonAloneDoesNothing) {
   item.ShowBaloonInfo = true;
   item.ShowBaloonInfoR = true;
-  TNotificator n(item, alerttest::RecordingServices(log));
+  TNotificator n(item, Options, alerttest::RecordingServices(log));
   item.CurrentResult.Status = 1;
-  n.Notify();
+  n.Notify(item.CurrentResult);
   item.CurrentResult.Status = 0;
-  n.Notify();
+  n.Notify(item.CurrentResult);
   EXPECT_TRUE(n.RecoveryAlerted());
   EXPECT_TRUE(log->Take().empty());
 }
@@ -165,15 +174,15 @@ TEST_F(NotificatorActions, FailingMailDoesNotStopTheOtherActions) {
   item.PlaySound = true;
   item.SoundFile = "bell";
   TemplatesIni.reset();  // composing the mail now fails
-  TNotificator n(item, alerttest::RecordingServices(log));
+  TNotificator n(item, Options, alerttest::RecordingServices(log));
   item.CurrentResult.Status = 1;
-  EXPECT_NO_THROW(n.Notify());
+  EXPECT_NO_THROW(n.Notify(item.CurrentResult));
   EXPECT_EQ(log->Take(), std::vector<std::string>{"sound:bell"});
 }
 
 TEST(NotificatorFactory, InstalledFactoryGivesEachStartANotificator) {
   auto log = std::make_shared<ActionLog>();
-  InstallNotificator(alerttest::RecordingServices(log));
+  InstallNotificator(NoOptions(), alerttest::RecordingServices(log));
   FakeMonitorItem item;
   auto dispatcher = CreateAlertDispatcher(item);
   SetAlertDispatcherFactory({});
@@ -182,7 +191,7 @@ TEST(NotificatorFactory, InstalledFactoryGivesEachStartANotificator) {
   item.PlaySound = true;
   item.SoundFile = "x";
   item.CurrentResult.Status = 1;
-  dispatcher->Notify();
+  dispatcher->Notify(item.CurrentResult);
   EXPECT_EQ(log->Take(), std::vector<std::string>{"sound:x"});
 }
 

@@ -68,14 +68,14 @@ using std::chrono::milliseconds;
 using std::chrono::minutes;
 
 TEST_F(RegularMail, OptionMissingTicksEverySecondAndSendsNothing) {
-  TRegularMail mail(timers, sender);
+  TRegularMail mail(*OptionsIni, timers, sender);
   EXPECT_EQ(timers->Interval(), milliseconds(1000));
   for (int i = 0; i < 5; ++i) EXPECT_EQ(MailsAfterTick(), 0u);
   EXPECT_EQ(timers->Interval(), milliseconds(1000));
 }
 
 TEST_F(RegularMail, TimelineFollowsTheOptionsAtEachTick) {
-  TRegularMail mail(timers, sender);
+  TRegularMail mail(*OptionsIni, timers, sender);
   EXPECT_EQ(MailsAfterTick(), 0u);
 
   SetOption("SendRegEmail", "1");  // switched on: the next tick sends
@@ -105,7 +105,7 @@ TEST_F(RegularMail, MailCarriesTheOptionsAndAnEmptyBody) {
   OptionsIni->WriteString("SMTP", "SSLPort", "587");
   SetOption("SendRegEmail", "1");
   SetOption("SendTo", "ops@example.org");
-  TRegularMail mail(timers, sender);
+  TRegularMail mail(*OptionsIni, timers, sender);
   timers->Tick();
   const auto mails = log->TakeMails();
   ASSERT_EQ(mails.size(), 1u);
@@ -120,7 +120,7 @@ TEST_F(RegularMail, MailCarriesTheOptionsAndAnEmptyBody) {
 
 TEST_F(RegularMail, DestructionStopsTheTimer) {
   {
-    TRegularMail mail(timers, sender);
+    TRegularMail mail(*OptionsIni, timers, sender);
     EXPECT_EQ(timers->Count(), 1u);
   }
   EXPECT_EQ(timers->Count(), 0u);
@@ -131,7 +131,7 @@ TEST_F(RegularMail, FirstMailAboutOneSecondAfterStartOnTheHeadlessLoop) {
   auto loop = std::make_shared<THeadlessEventLoop>();
   std::thread runner;
   {
-    TRegularMail mail(loop, sender);
+    TRegularMail mail(*OptionsIni, loop, sender);
     const auto start = std::chrono::steady_clock::now();
     runner = std::thread([&] { loop->Run(); });
     while (log->TakeMails().empty() && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))

@@ -53,6 +53,7 @@ TEST(HeadlessChild, Run) {
   OpenDataFiles();
   THeadlessOptions options;
   options.Items = ItemsIni.get();
+  options.Options = OptionsIni.get();
   const THeadlessResult result = RunHeadlessEngine(options);
   std::printf("engine ended, %d thread(s) left\n", result.ThreadsLeft);
   std::fflush(nullptr);

@@ -29,8 +29,7 @@ class DbItemSqlite : public testing::Test {
     item.Host = ConnectionString;
     item.SQLStr = sql;
     item.SQLKeyword = keyword;
-    CheckOnce(item);
-    return item.CurrentResult;
+    return CheckOnce(item);
   }
   testsupport::TempDir Dir{"ostravue-db-item"};
   std::string ConnectionString = testsupport::SqliteConnectionString(Dir / "monitor.db");
@@ -71,21 +70,24 @@ TEST_F(DbItemSqlite, AConnectionStringTypedOverSeveralLinesWorks) {
   TdbMonitorItem item;
   item.Host = ConnectionString.substr(0, split) + ";\r\n  " + ConnectionString.substr(split + 1) + ";\r\n";
   item.SQLStr = "SELECT * FROM hosts";
-  CheckOnce(item);
-  EXPECT_EQ(item.CurrentResult.Status, 0) << item.CurrentResult.Description;
-  EXPECT_EQ(item.CurrentResult.Description, "Database Check OK");
+  TstatusInfo result = CheckOnce(item);
+  EXPECT_EQ(result.Status, 0) << result.Description;
+  EXPECT_EQ(result.Description, "Database Check OK");
 }
 
 TEST(DbItem, BadConnectionStringIsAnErrorWithTheManagersText) {
   TdbMonitorItem item;
   item.Host = "Driver=/nonexistent/libnothing.so;Database=x";
-  CheckOnce(item);
-  EXPECT_EQ(item.CurrentResult.Status, 1);
-  EXPECT_THAT(item.CurrentResult.Description, HasSubstr("/nonexistent/libnothing.so"));
+  TstatusInfo result = CheckOnce(item);
+  EXPECT_EQ(result.Status, 1);
+  EXPECT_THAT(result.Description, HasSubstr("/nonexistent/libnothing.so"));
 }
 
 TEST(DbItem, CheckWithoutPrepareIsAnErrorNotACrash) {
-  TdbMonitorItem item;
+  // The working record, which only the thread running the check sees.
+  struct TOpenDbItem : TdbMonitorItem {
+    using TdbMonitorItem::CurrentResult;
+  } item;
   item.CheckService();
   EXPECT_EQ(item.CurrentResult.Status, 1);
 }

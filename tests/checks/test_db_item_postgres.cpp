@@ -32,8 +32,7 @@ class DbItemPostgres : public testing::Test {
     item.SQLStr = sql;
     item.ConnectTimeout = std::chrono::seconds(5);
     item.StatementTimeout = statementTimeout;
-    CheckOnce(item);
-    return item.CurrentResult;
+    return CheckOnce(item);
   }
   static std::unique_ptr<PostgresServer> Server;
 };

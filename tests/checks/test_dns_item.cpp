@@ -10,6 +10,7 @@
 
 #include "checks/RegisterChecks.h"
 #include "checks/UnitDnsMonitorItem.h"
+#include "config/UnitPublicFunctions.h"
 #include "engine/MonitorThread.h"
 #include "engine/UnitMonitorItems.h"
 #include "support/ChildProcess.h"
@@ -156,8 +157,7 @@ class DnsItemAgainstDnsmasq : public testing::Test {
     item.QueryType = c.Type;
     item.Keyword = c.Keyword;
     item.ReceiveTimeout = 5;
-    CheckOnce(item);
-    return item.CurrentResult;
+    return CheckOnce(item);
   }
   static std::unique_ptr<testsupport::DnsmasqServer> Server;
 };
@@ -205,9 +205,10 @@ TEST_F(DnsItemAgainstDnsmasq, ThroughProxyStillAsksTheServerDirectly) {
   item.Keyword = "192.0.2.1";
   item.ReceiveTimeout = 5;
   item.ThroughProxy = true;
-  CheckOnce(item);
-  EXPECT_EQ(item.CurrentResult.Status, 0) << item.CurrentResult.Description;
-  EXPECT_EQ(item.CurrentResult.Description, "Keyword found");
+  item.Options = OptionsIni.get();
+  TstatusInfo result = CheckOnce(item);
+  EXPECT_EQ(result.Status, 0) << result.Description;
+  EXPECT_EQ(result.Description, "Keyword found");
 }
 
 // Answers dnsmasq does not give, from a scripted server on 127.0.0.3:53.
@@ -222,8 +223,7 @@ class DnsItemAgainstScript : public testing::Test {
     item.QueryType = type;
     item.Keyword = keyword;
     item.ReceiveTimeout = 1;
-    CheckOnce(item);
-    return item.CurrentResult;
+    return CheckOnce(item);
   }
   testsupport::ScriptedDnsServer Server{"127.0.0.3", 53};
 };
@@ -287,16 +287,17 @@ TEST_F(DnsItemAgainstScript, AHungNameLookupIsBoundedAndNeverPilesUp) {
   item.Keyword = "192.0.2.7";
   item.ReceiveTimeout = 1;
   lookup.Hang();
-  CheckOnce(item);
-  EXPECT_EQ(item.CurrentResult.Description, "Resolving host \"dns.test\" timed out after 1000 ms");
-  CheckOnce(item);
-  EXPECT_EQ(item.CurrentResult.Description,
-            "Cannot resolve host \"dns.test\": the lookup of \"dns.test\" from an earlier check has not "
-            "ended (the system resolver does not answer)");
+  TstatusInfo result = CheckOnce(item);
+  EXPECT_EQ(result.Description, "Resolving host \"dns.test\" timed out after 1000 ms");
+  result = CheckOnce(item);
+  EXPECT_EQ(
+      result.Description,
+      "Cannot resolve host \"dns.test\": the lookup of \"dns.test\" from an earlier check has not "
+      "ended (the system resolver does not answer)");
   EXPECT_EQ(lookup.Calls(), 1);
   lookup.Release();
-  CheckOnce(item);
-  EXPECT_EQ(item.CurrentResult.Description, "Keyword found");
+  result = CheckOnce(item);
+  EXPECT_EQ(result.Description, "Keyword found");
   EXPECT_EQ(lookup.Calls(), 2);
 }
 
@@ -309,8 +310,8 @@ TEST_F(DnsItemAgainstScript, ATimeOutOfZeroOrBelowWaitsTheDefault) {
     item.DomainName = "h.test";
     item.Keyword = "192.0.2.7";
     item.ReceiveTimeout = timeout;
-    CheckOnce(item);
-    EXPECT_EQ(item.CurrentResult.Description, "Keyword found");
+    TstatusInfo result = CheckOnce(item);
+    EXPECT_EQ(result.Description, "Keyword found");
   }
 }
 

@@ -50,14 +50,15 @@ class HttpCheckTest : public ::testing::Test {
     ItemsIni->SetText("[web]\r\nServiceType=" + std::to_string(kind) + "\r\n" + keys);
     auto item = std::dynamic_pointer_cast<ThttpMonitorItem>(LoadMonitorItemByName(*ItemsIni, "web"));
     EXPECT_NE(item, nullptr);
+    if (item) item->Options = OptionsIni.get();  // as the collection hands it over
     return item;
   }
 
   // One check as a monitor cycle runs it.
   static TstatusInfo Check(ThttpMonitorItem& item) {
-    CheckOnce(item);
+    TstatusInfo result = CheckOnce(item);
     EXPECT_EQ(item.HttpClient, nullptr) << "the client outlived its check";
-    return item.CurrentResult;
+    return result;
   }
 
   static void UseProxy(int type, int port, const std::string& user = "", const std::string& pass = "") {

@@ -86,10 +86,10 @@ TEST_P(LineCheckTest, ResultAndTranscript) {
   ScriptedLineServer server(c.Script);
   auto item = MakeItem(c.ItemKind, server.Port(), c.Login, c.User);
 
-  CheckOnce(*item);
+  TstatusInfo result = CheckOnce(*item);
 
-  EXPECT_EQ(item->CurrentResult.Status, c.Status);
-  EXPECT_EQ(item->CurrentResult.Description, Fill(c.Description, server.Port()));
+  EXPECT_EQ(result.Status, c.Status);
+  EXPECT_EQ(result.Description, Fill(c.Description, server.Port()));
   ASSERT_TRUE(server.WaitForClose()) << "the client left the connection open";
   std::vector<std::string> expected;
   for (const auto& command : c.Commands) expected.push_back(Fill(command, server.Port()));
@@ -234,16 +234,16 @@ TEST(LineCheckTest, LoginValuesWithLineBreaksAreRefusedBeforeConnecting) {
     s.LoginUsername = c.User;
     s.LoginPassword = c.Password;
 
-    CheckOnce(*item);
+    TstatusInfo result = CheckOnce(*item);
 
     if (c.Description == nullptr) {
-      EXPECT_EQ(item->CurrentResult.Status, 0) << item->CurrentResult.Description;
+      EXPECT_EQ(result.Status, 0) << result.Description;
       ASSERT_TRUE(server.WaitForClose());
       EXPECT_TRUE(server.Commands().empty());
       continue;
     }
-    EXPECT_EQ(item->CurrentResult.Status, 1);
-    EXPECT_EQ(item->CurrentResult.Description, c.Description);
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Description, c.Description);
     EXPECT_EQ(server.Connections(), 0);
     EXPECT_TRUE(server.Commands().empty());
   }
@@ -260,10 +260,10 @@ TEST(LineCheckTest, AHungNameLookupIsBoundedAndNeverPilesUp) {
                              : std::static_pointer_cast<TPop3MonitorItem>(item)->Resolver;
     resolver = lookup.Resolver();
     lookup.Hang();
-    CheckOnce(*item);
-    EXPECT_EQ(item->CurrentResult.Description, "Resolving host \"mail.test\" timed out after 1000 ms");
-    CheckOnce(*item);
-    EXPECT_THAT(item->CurrentResult.Description, ::testing::HasSubstr("from an earlier check has not ended"));
+    TstatusInfo result = CheckOnce(*item);
+    EXPECT_EQ(result.Description, "Resolving host \"mail.test\" timed out after 1000 ms");
+    result = CheckOnce(*item);
+    EXPECT_THAT(result.Description, ::testing::HasSubstr("from an earlier check has not ended"));
     EXPECT_EQ(lookup.Calls(), 1);
   }
 }
@@ -273,9 +273,9 @@ TEST(LineCheckTest, ConnectionRefusedIsAnErrorNamingThePeer) {
     const int port = testsupport::FreeTcpPort();
     SCOPED_TRACE(port);
     auto item = MakeItem(kind, port, true, "bob");
-    CheckOnce(*item);
-    EXPECT_EQ(item->CurrentResult.Status, 1);
-    EXPECT_EQ(item->CurrentResult.Description,
+    TstatusInfo result = CheckOnce(*item);
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Description,
               "Cannot connect to 127.0.0.1:" + std::to_string(port) + ": Connection refused");
   }
 }
@@ -284,8 +284,8 @@ TEST(LineCheckTest, ChecksRepeatWithAFreshClientEachCycle) {
   ScriptedLineServer server({"220 FTP ready"});
   auto item = MakeItem(Kind::Ftp, server.Port(), false, "");
   for (int i = 0; i < 3; ++i) {
-    CheckOnce(*item);
-    EXPECT_EQ(item->CurrentResult.Description, "FTP Service alive");
+    TstatusInfo result = CheckOnce(*item);
+    EXPECT_EQ(result.Description, "FTP Service alive");
     ASSERT_TRUE(server.WaitForClose());
   }
   EXPECT_EQ(server.Connections(), 3);

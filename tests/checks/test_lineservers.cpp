@@ -11,6 +11,7 @@
 #include "checks/UnitPop3MonitorItem.h"
 #include "checks/UnitSMTPMonitorItem.h"
 #include "checks/UnitftpMonitorItem.h"
+#include "config/UnitPublicFunctions.h"
 #include "engine/MonitorThread.h"
 #include "support/DanteServer.h"
 #include "support/DovecotServer.h"
@@ -42,18 +43,18 @@ std::shared_ptr<Item> MakeItem(int port, bool login, std::string user, std::stri
 TEST(FtpRealServer, LoginAcceptedAndRefused) {
   testsupport::FtpServer server;
   auto good = MakeItem<TftpMonitorItem>(server.Port(), true, server.User, server.Password);
-  CheckOnce(*good);
-  EXPECT_EQ(good->CurrentResult.Status, 0) << good->CurrentResult.Description;
-  EXPECT_EQ(good->CurrentResult.Description, "FTP Service alive");
+  TstatusInfo result = CheckOnce(*good);
+  EXPECT_EQ(result.Status, 0) << result.Description;
+  EXPECT_EQ(result.Description, "FTP Service alive");
 
   auto bad = MakeItem<TftpMonitorItem>(server.Port(), true, server.User, "wrong");
-  CheckOnce(*bad);
-  EXPECT_EQ(bad->CurrentResult.Status, 1);
-  EXPECT_THAT(bad->CurrentResult.Description, StartsWith("530 "));
+  result = CheckOnce(*bad);
+  EXPECT_EQ(result.Status, 1);
+  EXPECT_THAT(result.Description, StartsWith("530 "));
 
   auto noLogin = MakeItem<TftpMonitorItem>(server.Port(), false, "", "");
-  CheckOnce(*noLogin);
-  EXPECT_EQ(noLogin->CurrentResult.Description, "FTP Service alive");
+  result = CheckOnce(*noLogin);
+  EXPECT_EQ(result.Description, "FTP Service alive");
   EXPECT_THAT(server.Log(), HasSubstr("USER ftptest"));  // the log shows the commands
   EXPECT_THAT(server.Log(), Not(HasSubstr("QUIT")));
 }
@@ -61,19 +62,19 @@ TEST(FtpRealServer, LoginAcceptedAndRefused) {
 TEST(Pop3RealServer, LoginAcceptedAndRefused) {
   testsupport::DovecotServer server;
   auto good = MakeItem<TPop3MonitorItem>(server.Port(), true, server.User, server.Password);
-  CheckOnce(*good);
-  EXPECT_EQ(good->CurrentResult.Status, 0) << good->CurrentResult.Description;
-  EXPECT_EQ(good->CurrentResult.Description, "POP3 Service alive");
+  TstatusInfo result = CheckOnce(*good);
+  EXPECT_EQ(result.Status, 0) << result.Description;
+  EXPECT_EQ(result.Description, "POP3 Service alive");
 
   auto bad = MakeItem<TPop3MonitorItem>(server.Port(), true, server.User, "wrong");
-  CheckOnce(*bad);
-  EXPECT_EQ(bad->CurrentResult.Status, 1);
-  EXPECT_THAT(bad->CurrentResult.Description, StartsWith("-ERR "));
+  result = CheckOnce(*bad);
+  EXPECT_EQ(result.Status, 1);
+  EXPECT_THAT(result.Description, StartsWith("-ERR "));
 
   // Without login even an unknown mailbox answers.
   auto noLogin = MakeItem<TPop3MonitorItem>(server.Port(), false, "nobody-here", "x");
-  CheckOnce(*noLogin);
-  EXPECT_EQ(noLogin->CurrentResult.Description, "POP3 Service alive");
+  result = CheckOnce(*noLogin);
+  EXPECT_EQ(result.Description, "POP3 Service alive");
 }
 
 TEST(SmtpRealServer, AuthLoginAcceptedAndRefused) {
@@ -82,14 +83,14 @@ TEST(SmtpRealServer, AuthLoginAcceptedAndRefused) {
   options.AuthPassword = "smtp-secret";
   testsupport::SmtpSink sink(options);
   auto good = MakeItem<TSMTPMonitorItem>(sink.Port(), true, "mailer", "smtp-secret");
-  CheckOnce(*good);
-  EXPECT_EQ(good->CurrentResult.Status, 0) << good->CurrentResult.Description;
-  EXPECT_EQ(good->CurrentResult.Description, "SMTP Service alive");
+  TstatusInfo result = CheckOnce(*good);
+  EXPECT_EQ(result.Status, 0) << result.Description;
+  EXPECT_EQ(result.Description, "SMTP Service alive");
 
   auto bad = MakeItem<TSMTPMonitorItem>(sink.Port(), true, "mailer", "wrong");
-  CheckOnce(*bad);
-  EXPECT_EQ(bad->CurrentResult.Status, 1);
-  EXPECT_THAT(bad->CurrentResult.Description, StartsWith("535 "));
+  result = CheckOnce(*bad);
+  EXPECT_EQ(result.Status, 1);
+  EXPECT_THAT(result.Description, StartsWith("535 "));
 }
 
 // Items whose ThroughProxy is set read the proxy from the options file.
@@ -111,8 +112,9 @@ TEST_F(ProxiedCheckTest, Pop3ThroughDanteSocks5) {
   UseProxy(3, dante.Port());
   auto item = MakeItem<TPop3MonitorItem>(server.Port(), true, server.User, server.Password);
   item->ThroughProxy = true;
-  CheckOnce(*item);
-  EXPECT_EQ(item->CurrentResult.Description, "POP3 Service alive");
+  item->Options = OptionsIni.get();
+  TstatusInfo result = CheckOnce(*item);
+  EXPECT_EQ(result.Description, "POP3 Service alive");
   EXPECT_THAT(dante.Log(), HasSubstr(std::to_string(server.Port())));
   EXPECT_FALSE(item->SocksInfo.has_value()) << "TearDownProxy leaves no SOCKS settings behind";
 }
@@ -132,8 +134,9 @@ TEST_F(ProxiedCheckTest, EachKindUsesTheSocksProxyWithItsCredentials) {
       MakeItem<TPop3MonitorItem>(pop3.Port(), false, "", "")};
   for (auto& item : items) {
     item->ThroughProxy = true;
-    CheckOnce(*item);
-    EXPECT_EQ(item->CurrentResult.Status, 0) << item->CurrentResult.Description;
+    item->Options = OptionsIni.get();
+    TstatusInfo result = CheckOnce(*item);
+    EXPECT_EQ(result.Status, 0) << result.Description;
   }
   const auto requests = proxy.Requests();
   ASSERT_EQ(requests.size(), 3u);
@@ -158,9 +161,10 @@ TEST_F(ProxiedCheckTest, SocksProxyRefusalBecomesTheCheckError) {
     UseProxy(type, proxy.Port());
     auto item = MakeItem<TftpMonitorItem>(ftp.Port(), false, "", "");
     item->ThroughProxy = true;
-    CheckOnce(*item);
-    EXPECT_EQ(item->CurrentResult.Status, 1);
-    EXPECT_THAT(item->CurrentResult.Description,
+    item->Options = OptionsIni.get();
+    TstatusInfo result = CheckOnce(*item);
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_THAT(result.Description,
                 StartsWith(name + " proxy 127.0.0.1:" + std::to_string(proxy.Port()) +
                            " refused the connection to 127.0.0.1:" + std::to_string(ftp.Port())));
   }
@@ -176,8 +180,9 @@ TEST_F(ProxiedCheckTest, HttpProxyTypeAndNoProxyGoDirect) {
     testsupport::ScriptedLineServer smtp({"220 mx", "250 mx", "221 bye"});
     auto item = MakeItem<TSMTPMonitorItem>(smtp.Port(), false, "", "");
     item->ThroughProxy = true;
-    CheckOnce(*item);
-    EXPECT_EQ(item->CurrentResult.Description, "SMTP Service alive");
+    item->Options = OptionsIni.get();
+    TstatusInfo result = CheckOnce(*item);
+    EXPECT_EQ(result.Description, "SMTP Service alive");
     EXPECT_EQ(smtp.Connections(), 1);
   }
 }
@@ -188,11 +193,11 @@ TEST_F(ProxiedCheckTest, UnreachableProxyIsNamed) {
   testsupport::ScriptedLineServer pop3({"+OK ready"});
   auto item = MakeItem<TPop3MonitorItem>(pop3.Port(), false, "", "");
   item->ThroughProxy = true;
-  CheckOnce(*item);
-  EXPECT_EQ(item->CurrentResult.Status, 1);
-  EXPECT_EQ(item->CurrentResult.Description,
-            "SOCKS 5 proxy unreachable: Cannot connect to 127.0.0.1:" + std::to_string(deadPort) +
-                ": Connection refused");
+  item->Options = OptionsIni.get();
+  TstatusInfo result = CheckOnce(*item);
+  EXPECT_EQ(result.Status, 1);
+  EXPECT_EQ(result.Description, "SOCKS 5 proxy unreachable: Cannot connect to 127.0.0.1:" +
+                                    std::to_string(deadPort) + ": Connection refused");
   EXPECT_EQ(pop3.Connections(), 0);
 }
 

@@ -8,6 +8,7 @@
 
 #include "checks/RegisterChecks.h"
 #include "checks/UnitPingMonitorItem.h"
+#include "config/UnitPublicFunctions.h"
 #include "engine/MonitorThread.h"
 #include "engine/UnitMonitorItems.h"
 #include "support/ChildProcess.h"
@@ -77,10 +78,11 @@ TEST(PingItem, PingsLoopback) {
     TPingMonitorItem item;
     item.Host = "127.0.0.1";
     item.ReceiveTimeout = timeout;
-    CheckOnce(item);
-    EXPECT_EQ(item.CurrentResult.Status, 0);
-    EXPECT_THAT(item.CurrentResult.Description,
-                MatchesRegex("72 bytes from 127\\.0\\.0\\.1: icmp_seq=3489 ttl=64 time(<1|=[0-9]+) ms"));
+    TstatusInfo result = CheckOnce(item);
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_THAT(
+        result.Description,
+        MatchesRegex("72 bytes from 127\\.0\\.0\\.1: icmp_seq=3489 ttl=64 time(<1|=[0-9]+) ms"));
   }
 }
 
@@ -91,14 +93,14 @@ TEST(PingItem, AHungNameLookupIsBoundedAndNeverPilesUp) {
   item.Host = "gateway.test";
   item.ReceiveTimeout = 1;
   lookup.Hang();
-  CheckOnce(item);
-  EXPECT_EQ(item.CurrentResult.Description, "Resolving host \"gateway.test\" timed out after 1000 ms");
-  CheckOnce(item);
-  EXPECT_THAT(item.CurrentResult.Description, testing::HasSubstr("from an earlier check has not ended"));
+  TstatusInfo result = CheckOnce(item);
+  EXPECT_EQ(result.Description, "Resolving host \"gateway.test\" timed out after 1000 ms");
+  result = CheckOnce(item);
+  EXPECT_THAT(result.Description, testing::HasSubstr("from an earlier check has not ended"));
   EXPECT_EQ(lookup.Calls(), 1);
   lookup.Release();
-  CheckOnce(item);
-  EXPECT_THAT(item.CurrentResult.Description, testing::StartsWith("72 bytes from 127.0.0.1: "));
+  result = CheckOnce(item);
+  EXPECT_THAT(result.Description, testing::StartsWith("72 bytes from 127.0.0.1: "));
 }
 
 TEST(PingItem, ThroughProxyChangesNothing) {
@@ -110,9 +112,10 @@ TEST(PingItem, ThroughProxyChangesNothing) {
   item.Host = "127.0.0.1";
   item.ReceiveTimeout = 5;
   item.ThroughProxy = true;
-  CheckOnce(item);
-  EXPECT_EQ(item.CurrentResult.Status, 0) << item.CurrentResult.Description;
-  EXPECT_THAT(item.CurrentResult.Description, testing::StartsWith("72 bytes from 127.0.0.1"));
+  item.Options = OptionsIni.get();
+  TstatusInfo result = CheckOnce(item);
+  EXPECT_EQ(result.Status, 0) << result.Description;
+  EXPECT_THAT(result.Description, testing::StartsWith("72 bytes from 127.0.0.1"));
 }
 
 // The tests below run only inside RunTestsInOwnNetns.
@@ -125,9 +128,9 @@ TEST(PingItemInOwnNetns, SilenceIsPingFailed) {
     item.Host = "127.0.0.1";
     item.ReceiveTimeout = 1;
     item.SocketChoice = choice;
-    CheckOnce(item);
-    EXPECT_EQ(item.CurrentResult.Status, 1);
-    EXPECT_EQ(item.CurrentResult.Description, "PING Failed");
+    TstatusInfo result = CheckOnce(item);
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Description, "PING Failed");
   }
   std::ofstream("/proc/sys/net/ipv4/icmp_echo_ignore_all") << "0";
 }
@@ -138,10 +141,11 @@ TEST(PingItemInOwnNetns, DatagramSocketGivesTheSameLine) {
   item.Host = "127.0.0.1";
   item.ReceiveTimeout = 5;
   item.SocketChoice = net::IcmpSocketChoice::DatagramOnly;
-  CheckOnce(item);
-  EXPECT_EQ(item.CurrentResult.Status, 0);
-  EXPECT_THAT(item.CurrentResult.Description,
-              MatchesRegex("72 bytes from 127\\.0\\.0\\.1: icmp_seq=3489 ttl=64 time(<1|=[0-9]+) ms"));
+  TstatusInfo result = CheckOnce(item);
+  EXPECT_EQ(result.Status, 0);
+  EXPECT_THAT(
+      result.Description,
+      MatchesRegex("72 bytes from 127\\.0\\.0\\.1: icmp_seq=3489 ttl=64 time(<1|=[0-9]+) ms"));
 }
 
 TEST(PingItemInOwnNetns, UnreachableIsAFailureNamingTheRouter) {
@@ -149,9 +153,9 @@ TEST(PingItemInOwnNetns, UnreachableIsAFailureNamingTheRouter) {
   TPingMonitorItem item;
   item.Host = testsupport::AddUnansweredNeighbour();
   item.ReceiveTimeout = 5;
-  CheckOnce(item);
-  EXPECT_EQ(item.CurrentResult.Status, 1);
-  EXPECT_EQ(item.CurrentResult.Description, "Destination host unreachable from 192.0.2.1");
+  TstatusInfo result = CheckOnce(item);
+  EXPECT_EQ(result.Status, 1);
+  EXPECT_EQ(result.Description, "Destination host unreachable from 192.0.2.1");
 }
 
 TEST(PingItemInOwnNetns, UnresolvableHostIsAnError) {
@@ -159,9 +163,9 @@ TEST(PingItemInOwnNetns, UnresolvableHostIsAnError) {
   TPingMonitorItem item;
   item.Host = "no-such-host.invalid";
   item.ReceiveTimeout = 1;
-  CheckOnce(item);
-  EXPECT_EQ(item.CurrentResult.Status, 1);
-  EXPECT_THAT(item.CurrentResult.Description, testing::HasSubstr("no-such-host.invalid"));
+  TstatusInfo result = CheckOnce(item);
+  EXPECT_EQ(result.Status, 1);
+  EXPECT_THAT(result.Description, testing::HasSubstr("no-such-host.invalid"));
 }
 
 TEST(PingItem, OwnNetns) {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
 
 #include "config/UnitPublicFunctions.h"
 #include "support/TempDataFolder.h"
@@ -56,7 +61,7 @@ TEST(Options, EveryReaderHasItsDefaultWithoutAFile) {
     SCOPED_TRACE(c.Option);
     EXPECT_EQ(c.Read(*OptionsIni), c.Default);
   }
-  const TMailConfig mail = LoadMailConfig();
+  const TMailConfig mail = LoadMailConfig(*OptionsIni);
   EXPECT_TRUE(mail.Recipients.empty() && mail.Subject.empty() && mail.Body.empty());
 }
 
@@ -106,22 +111,129 @@ TEST(Options, ReadersUseTheSharedStoreAndSeeItsChangesAtOnce) {
                  "[Proxy]\r\nProxyType=3\r\nProxyServer=socks.lan\r\nProxyPort=1080\r\n"
                  "ProxyUser=u\r\nProxyPass=p\r\n");
   data.Reopen();
-  TProxySetting p = LoadProxySetting();
+  TProxySetting p = LoadProxySetting(*OptionsIni);
   EXPECT_EQ(p.ProxyType, 3);
   EXPECT_EQ(p.ProxyServer, "socks.lan");
   EXPECT_EQ(p.ProxyPort, 1080);
   EXPECT_EQ(p.ProxyUser, "u");
   EXPECT_EQ(p.ProxyPass, "p");
   OptionsIni->WriteInteger("Proxy", "ProxyPort", 3128);  // not saved, still in effect
-  EXPECT_EQ(LoadProxySetting().ProxyPort, 3128);
+  EXPECT_EQ(LoadProxySetting(*OptionsIni).ProxyPort, 3128);
 }
 
-TEST(Options, NoStoreGivesTheDefaults) {
-  ASSERT_EQ(OptionsIni, nullptr);
-  EXPECT_EQ(LoadProxySetting().ProxyPort, 1088);
-  EXPECT_EQ(LoadMailConfig().SSLPort, 25);
-  EXPECT_EQ(LoadLocalNetSetting().Interval, 30);
-  EXPECT_EQ(LoadRegEmailSetting().Interval, 30);
+// ---- Writers: what the options dialog writes is what the readers read ------------
+
+std::string KeyName(const OptionKeys::TAnyKey& key) {
+  return std::visit(
+      [](const auto* k) { return std::string(k->Section) + "/" + std::string(k->Key); }, key);
+}
+
+// Every record with a value other than its default in every field.
+void SaveEveryRecord(TCustomIniFile& options) {
+  SaveMailConfig(options, {"mail.example.lan", true, "mailer", "s3cret;x",
+                           "Monitor <m@example.lan>", true, 465, true, "not", "written", "either"});
+  SaveProxySetting(options, {3, "socks.example.lan", 1080, "proxy-user", "proxy pass"});
+  SaveRegEmailSetting(options, {true, "ops@example.lan", "Heartbeat", 15});
+  SaveLocalNetSetting(options, {"http://a.example.lan/", "https://b.example.lan/", 7, true});
+  WriteReportFailureDetail(options, true);
+  WriteLayoutTray(options, true);
+}
+
+TEST(OptionWriters, WriteExactlyTheTablesKeysInItsOrder) {
+  TMemIniFile options("/nonexistent/options.txt");
+  SaveEveryRecord(options);
+  std::vector<std::string> written;
+  std::vector<std::string> sections;
+  options.ReadSections(sections);
+  for (const std::string& section : sections) {
+    std::vector<std::string> keys;
+    options.ReadSection(section, keys);
+    for (const std::string& key : keys) written.push_back(section + "/" + key);
+  }
+  std::vector<std::string> table;
+  for (const auto& key : OptionKeys::All) table.push_back(KeyName(key));
+  EXPECT_EQ(written, table);
+  // The dialog's order of sections, as a save from an empty file shows it.
+  EXPECT_EQ(sections, (std::vector<std::string>{"SMTP", "Proxy", "RegEmail", "LocalNet", "Report",
+                                                "Layout"}));
+}
+
+TEST(OptionWriters, EveryRecordReadsBackWhatWasWritten) {
+  TMemIniFile options("/nonexistent/options.txt");
+  SaveEveryRecord(options);
+  const TMailConfig mail = LoadMailConfig(options);
+  EXPECT_EQ(mail.Server, "mail.example.lan");
+  EXPECT_TRUE(mail.Authed);
+  EXPECT_EQ(mail.User, "mailer");
+  EXPECT_EQ(mail.Pass, "s3cret;x");
+  EXPECT_EQ(mail.MailAddress, "Monitor <m@example.lan>");
+  EXPECT_TRUE(mail.SSL);
+  EXPECT_EQ(mail.SSLPort, 465);
+  EXPECT_TRUE(mail.IgnoreCertErrors);
+  EXPECT_TRUE(mail.Recipients.empty() && mail.Subject.empty() && mail.Body.empty());
+  const TProxySetting proxy = LoadProxySetting(options);
+  EXPECT_EQ(proxy.ProxyType, 3);
+  EXPECT_EQ(proxy.ProxyServer, "socks.example.lan");
+  EXPECT_EQ(proxy.ProxyPort, 1080);
+  EXPECT_EQ(proxy.ProxyUser, "proxy-user");
+  EXPECT_EQ(proxy.ProxyPass, "proxy pass");
+  const TRegEmailSetting regEmail = LoadRegEmailSetting(options);
+  EXPECT_TRUE(regEmail.SendRegEmail);
+  EXPECT_EQ(regEmail.SendTo, "ops@example.lan");
+  EXPECT_EQ(regEmail.Subject, "Heartbeat");
+  EXPECT_EQ(regEmail.Interval, 15);
+  const TLocalNetSetting localNet = LoadLocalNetSetting(options);
+  EXPECT_EQ(localNet.No1, "http://a.example.lan/");
+  EXPECT_EQ(localNet.No2, "https://b.example.lan/");
+  EXPECT_EQ(localNet.Interval, 7);
+  EXPECT_TRUE(localNet.Stop);
+  EXPECT_TRUE(ReadReportFailureDetail(options));
+  EXPECT_TRUE(ReadLayoutTray(options));
+}
+
+// Key by key, as the dialog may write them: each table key written alone
+// reaches its reader, and the readers read no key the table lacks.
+TEST(OptionWriters, EachTableKeyWrittenAloneReachesItsReader) {
+  std::vector<std::string> tableKeys;
+  for (std::size_t i = 0; i < OptionKeys::All.size(); ++i) {
+    const OptionKeys::TAnyKey& key = OptionKeys::All[i];
+    const std::string name = KeyName(key);
+    SCOPED_TRACE(name);
+    tableKeys.push_back(name);
+    TMemIniFile options("/nonexistent/options.txt");
+    const std::string expected = std::visit(
+        [&](const auto* k) -> std::string {
+          using T = std::decay_t<decltype(k->Default)>;
+          if constexpr (std::is_same_v<T, bool>) {
+            WriteOption(options, *k, !k->Default);
+            EXPECT_EQ(ReadOption(options, *k), !k->Default);
+            return Bool(!k->Default);
+          } else if constexpr (std::is_same_v<T, std::int32_t>) {
+            const std::int32_t value = 100 + static_cast<std::int32_t>(i);  // fits 8 bits too
+            WriteOption(options, *k, value);
+            EXPECT_EQ(ReadOption(options, *k), value);
+            return Num(value);
+          } else {
+            const std::string value = "value-of-" + std::string(k->Key);
+            WriteOption(options, *k, value);
+            EXPECT_EQ(ReadOption(options, *k), value);
+            return value;
+          }
+        },
+        key);
+    bool read = false;
+    for (const OptionCase& c : Options()) {
+      if (c.Option != name) continue;
+      EXPECT_EQ(c.Read(options), expected);
+      read = true;
+    }
+    EXPECT_TRUE(read) << "no reader for this key";
+  }
+  std::vector<std::string> readerKeys;
+  for (const OptionCase& c : Options()) readerKeys.push_back(c.Option);
+  std::sort(tableKeys.begin(), tableKeys.end());
+  std::sort(readerKeys.begin(), readerKeys.end());
+  EXPECT_EQ(readerKeys, tableKeys);
 }
 
 // A save keeps keys the program does not know and drops comments.

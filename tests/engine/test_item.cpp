@@ -8,6 +8,7 @@
 
 #include "config/UnitPublicFunctions.h"
 #include "engine/UnitBaseMonitorItem.h"
+#include "engine/UnitMonitorItems.h"
 #include "support/FakeMonitorItem.h"
 #include "support/TempDataFolder.h"
 
@@ -191,6 +192,7 @@ TEST_P(MonitorItemProxy, SetUpFillsSocksInfoForSocksTypes) {
                      "ProxyUser=alice\r\nProxyPass=s3cret\r\n");
   data.Reopen();
   FakeMonitorItem item;
+  item.Options = OptionsIni.get();
   item.SetUpProxy();
   EXPECT_EQ(item.Proxy.ProxyType, GetParam().ProxyType);
   EXPECT_EQ(item.Proxy.ProxyServer, "proxy.example.test");
@@ -211,3 +213,31 @@ TEST_P(MonitorItemProxy, SetUpFillsSocksInfoForSocksTypes) {
 INSTANTIATE_TEST_SUITE_P(Types, MonitorItemProxy,
                          testing::Values(ProxyCase{0, 0}, ProxyCase{1, 1}, ProxyCase{2, 2},
                                          ProxyCase{3, 3}, ProxyCase{4, 0}));
+
+TEST(MonitorItemOptions, WithoutAStoreThereIsNoProxy) {
+  FakeMonitorItem item;
+  ASSERT_EQ(item.Options, nullptr);
+  item.SetUpProxy();
+  EXPECT_EQ(item.Proxy.ProxyType, 0);
+  EXPECT_EQ(item.Proxy.ProxyPort, 1088);
+  EXPECT_FALSE(item.SocksInfo.has_value());
+}
+
+// The collection hands its store to every item it takes in; the item reads
+// it afresh at every check, so a change in memory counts at the next one.
+TEST(MonitorItemOptions, TheCollectionsStoreReachesItsItemsAndIsReadAtEachCheck) {
+  TMemIniFile options("/nonexistent/TamrelOptions.txt");
+  options.SetText("[Proxy]\r\nProxyType=3\r\nProxyServer=socks.lan\r\nProxyPort=1080\r\n");
+  TMonitorItems items(&options);
+  auto item = std::make_shared<FakeMonitorItem>();
+  items.Add(item);
+  EXPECT_EQ(item->Options, &options);
+  item->SetUpProxy();
+  ASSERT_TRUE(item->SocksInfo.has_value());
+  EXPECT_EQ(item->SocksInfo->Version, 3);
+  EXPECT_EQ(item->SocksInfo->Host, "socks.lan");
+  options.WriteInteger("Proxy", "ProxyPort", 3128);  // not saved, still in effect
+  item->SetUpProxy();
+  EXPECT_EQ(item->SocksInfo->Port, 3128);
+  items.Extract(item.get());
+}

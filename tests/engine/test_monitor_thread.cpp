@@ -50,26 +50,22 @@ struct DispatcherCounts {
 
 class CountingDispatcher : public TAlertDispatcher {
  public:
-  CountingDispatcher(TbaseMonitorItem& item, DispatcherCounts& counts) : Item(item), Counts(counts) {
-    ++Counts.Created;
-  }
+  explicit CountingDispatcher(DispatcherCounts& counts) : Counts(counts) { ++Counts.Created; }
   ~CountingDispatcher() override { ++Counts.Destroyed; }
-  void Notify() override {
-    Counts.LastStatusSeen = Item.CurrentResult.Status;
+  void Notify(const TstatusInfo& result) override {
+    Counts.LastStatusSeen = result.Status;
     ++Counts.Notified;
   }
 
  private:
-  TbaseMonitorItem& Item;
   DispatcherCounts& Counts;
 };
 
 class MonitorThread : public testing::Test {
  protected:
   void SetUp() override {
-    SetAlertDispatcherFactory([this](TbaseMonitorItem& item) {
-      return std::make_unique<CountingDispatcher>(item, Dispatchers);
-    });
+    SetAlertDispatcherFactory(
+        [this](TbaseMonitorItem&) { return std::make_unique<CountingDispatcher>(Dispatchers); });
     Item = std::make_shared<FakeMonitorItem>();
     Item->Name = "svc";
     Item->Interval = 3600;

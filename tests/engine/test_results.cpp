@@ -24,7 +24,7 @@ TstatusInfo Result(std::uint8_t status, std::uint32_t ms, std::string descriptio
 }
 
 // Records a result as the monitor thread does.
-void Record(TbaseMonitorItem& item, const TstatusInfo& r) {
+void Record(FakeMonitorItem& item, const TstatusInfo& r) {
   item.CurrentResult = r;
   item.UpdateStatistics();
   item.AddResult(false);
@@ -36,9 +36,10 @@ TEST(MonitorItemResults, FreshItemIsStoppedWithEmptyStatistics) {
   FakeMonitorItem item;
   EXPECT_EQ(item.State, TbaseMonitorItem::StateStopped);
   EXPECT_FALSE(item.HasThread);
-  EXPECT_EQ(item.Statistics.MinTimeTaken, 999999u);
-  EXPECT_EQ(item.Statistics.CheckCount, 0u);
-  EXPECT_TRUE(item.Results.empty());
+  const TMonitorSnapshot s = item.Snapshot();
+  EXPECT_EQ(s.Statistics.MinTimeTaken, 999999u);
+  EXPECT_EQ(s.Statistics.CheckCount, 0u);
+  EXPECT_TRUE(s.Results.empty());
 }
 
 TEST(MonitorItemResults, StatisticsOfThreeChecks) {
@@ -67,9 +68,10 @@ TEST(MonitorItemResults, MinimumStaysAtItsStartAboveIt) {
   FakeMonitorItem item;
   Record(item, Result(0, 1000000));
   Record(item, Result(0, 0x80000000u));
-  EXPECT_EQ(item.Statistics.MinTimeTaken, 999999u);
-  EXPECT_EQ(item.Statistics.MaxTimeTaken, 0x80000000u);
-  EXPECT_DOUBLE_EQ(item.Statistics.AvgTimeTaken, (1000000.0 + 2147483648.0) / 2);
+  const TStatisticInfo s = item.Summary().Statistics;
+  EXPECT_EQ(s.MinTimeTaken, 999999u);
+  EXPECT_EQ(s.MaxTimeTaken, 0x80000000u);
+  EXPECT_DOUBLE_EQ(s.AvgTimeTaken, (1000000.0 + 2147483648.0) / 2);
 }
 
 struct BoundCase {
@@ -86,13 +88,14 @@ TEST_P(ResultListBound, KeepsTheNewest) {
   FakeMonitorItem item;
   item.MaxrecordListed = c.MaxrecordListed;
   for (int i = 1; i <= c.Added; ++i) Record(item, Result(0, static_cast<std::uint32_t>(i)));
-  ASSERT_EQ(item.Results.size(), c.Kept);
+  const TMonitorSnapshot s = item.Snapshot();
+  ASSERT_EQ(s.Results.size(), c.Kept);
   if (c.Kept > 0) {
-    EXPECT_EQ(item.Results.front().TimeTaken, c.FirstKept);
-    EXPECT_EQ(item.Results.back().TimeTaken, static_cast<std::uint32_t>(c.Added));
+    EXPECT_EQ(s.Results.front().TimeTaken, c.FirstKept);
+    EXPECT_EQ(s.Results.back().TimeTaken, static_cast<std::uint32_t>(c.Added));
   }
   // Statistics go on whatever the list keeps.
-  EXPECT_EQ(item.Statistics.CheckCount, static_cast<std::uint32_t>(c.Added));
+  EXPECT_EQ(s.Statistics.CheckCount, static_cast<std::uint32_t>(c.Added));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ResultListBound,
@@ -104,11 +107,58 @@ TEST(MonitorItemResults, HistoryResultsAreNeverDropped) {
   item.MaxrecordListed = 2;
   item.SetStartTime(At(8, 0, 0));
   for (std::uint32_t i = 1; i <= 5; ++i) item.AddHistoryResult(Result(i % 2, i * 10));
-  EXPECT_EQ(item.Results.size(), 5u);
-  EXPECT_EQ(item.Statistics.CheckCount, 5u);
-  EXPECT_EQ(item.Statistics.FailureCount, 3u);
+  const TMonitorSnapshot s = item.Snapshot();
+  EXPECT_EQ(s.Results.size(), 5u);
+  EXPECT_EQ(s.Statistics.CheckCount, 5u);
+  EXPECT_EQ(s.Statistics.FailureCount, 3u);
   EXPECT_EQ(item.CurrentResult.TimeTaken, 50u);
-  EXPECT_EQ(item.Snapshot().CurrentResult.TimeTaken, 50u);
+  EXPECT_EQ(s.CurrentResult.TimeTaken, 50u);
+}
+
+// A list of thousands of rows reads the summary: the snapshot's figures
+// without the result list.
+TEST(MonitorItemResults, SummaryIsTheSnapshotWithoutTheResultList) {
+  FakeMonitorItem item;
+  item.MaxrecordListed = 99;
+  item.SetStartTime(At(9, 0, 0));
+  Record(item, Result(0, 120, "first"));
+  Record(item, Result(1, 80, "second"));
+  const TMonitorSummary summary = item.Summary();
+  const TMonitorSnapshot snapshot = item.Snapshot();
+  EXPECT_EQ(summary.State, TbaseMonitorItem::StateStopped);
+  EXPECT_EQ(summary.CurrentResult.Description, "second");
+  EXPECT_EQ(summary.CurrentResult.TimeTaken, 80u);
+  EXPECT_EQ(summary.Statistics.CheckCount, 2u);
+  EXPECT_EQ(summary.Statistics.FailureCount, 1u);
+  EXPECT_DOUBLE_EQ(summary.Statistics.FailRate, 50.0);
+  EXPECT_EQ(summary.Statistics.StartTime, At(9, 0, 0));
+  EXPECT_EQ(snapshot.CurrentResult.Description, summary.CurrentResult.Description);
+  EXPECT_EQ(snapshot.Statistics.CheckCount, summary.Statistics.CheckCount);
+  EXPECT_EQ(snapshot.Results.size(), 2u);
+}
+
+// The owner of a scratch item takes the replayed results out instead of
+// copying them; the item keeps its figures.
+TEST(MonitorItemResults, TakeSnapshotMovesTheResultsOutAndKeepsTheStatistics) {
+  FakeMonitorItem item;
+  item.SetStartTime(At(8, 0, 0));
+  const std::string longText(200, 'x');  // on the heap, not in the string itself
+  for (std::uint32_t i = 1; i <= 3; ++i)
+    item.AddHistoryResult(Result(i == 2, i * 10, longText + std::to_string(i)));
+
+  const TMonitorSnapshot taken = item.TakeSnapshot();
+  ASSERT_EQ(taken.Results.size(), 3u);
+  EXPECT_EQ(taken.Results[0].Description, longText + "1");
+  EXPECT_EQ(taken.Results[2].Description, longText + "3");
+  EXPECT_EQ(taken.Statistics.CheckCount, 3u);
+  EXPECT_EQ(taken.Statistics.FailureCount, 1u);
+  EXPECT_EQ(taken.CurrentResult.TimeTaken, 30u);
+
+  const TMonitorSnapshot after = item.Snapshot();
+  EXPECT_TRUE(after.Results.empty());
+  EXPECT_EQ(after.Statistics.CheckCount, 3u);
+  EXPECT_EQ(after.Statistics.StartTime, At(8, 0, 0));
+  EXPECT_EQ(after.CurrentResult.Description, longText + "3");
 }
 
 struct LogLineCase {

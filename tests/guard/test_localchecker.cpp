@@ -290,6 +290,22 @@ TEST_F(LocalCheckerTest, OneFailingAndOneWorkingIsUp) {
   EXPECT_THAT(Heard.GetStates(), Each(TLocalNetChecker::NetStateUp));
 }
 
+// The reference checks go through the proxy of the store the guard was
+// given: an HTTP proxy that is not there fails both, though nginx is up.
+TEST_F(LocalCheckerTest, ReferenceChecksUseTheProxyOfTheGuardsStore) {
+  SetOptions(Nginx->HttpUrl("/"), Nginx->HttpUrl("/"), 60);
+  OptionsIni->WriteInteger("Proxy", "ProxyType", 4);
+  OptionsIni->WriteString("Proxy", "ProxyServer", "127.0.0.1");
+  OptionsIni->WriteInteger("Proxy", "ProxyPort", testsupport::FreeTcpPort());
+
+  StartGuard();
+  ASSERT_TRUE(Heard.WaitForCount(2));
+
+  EXPECT_THAT(Heard.GetStates(),
+              ElementsAre(TLocalNetChecker::NetStateUp, TLocalNetChecker::NetStateDown));
+  EXPECT_EQ(Guard->NetItem1()->Options, OptionsIni.get());
+}
+
 TEST_F(LocalCheckerTest, AnHttpsAddressIsCheckedOverHttps) {
   // The second reference fails, so only a working HTTPS check keeps the
   // state up (a plain web item refuses https:// addresses).

@@ -24,16 +24,18 @@ std::size_t Count(const std::string& text, const std::string& what) {
 class HtmlReportTest : public ::testing::Test {
  protected:
   void Collect(const std::vector<TstatusInfo>& records) {
-    ASSERT_TRUE(CollectRange(records, RangeStart, RangeEnd, Scratch));
+    THistoryScratchItem scratch;
+    ASSERT_TRUE(CollectRange(records, RangeStart, RangeEnd, scratch));
+    Range = scratch.TakeSnapshot();
   }
   std::string Build(std::string_view text, bool failureDetail = false) {
-    return BuildHtmlReport(text, Item, RangeStart, RangeEnd, Scratch, failureDetail);
+    return BuildHtmlReport(text, Item, RangeStart, RangeEnd, Range, failureDetail);
   }
 
   TReportItem Item{"Web Shop", 1, "https://shop.example.com/health", 60};
   TDateTime RangeStart = At("2026-12-13 10:00:00");
   TDateTime RangeEnd = At("2026-12-14 12:00:00");
-  THistoryScratchItem Scratch;
+  TMonitorSnapshot Range;  // no checks until Collect
   std::vector<TstatusInfo> Records = {
       {At("2026-12-13 10:00:00"), 0, 120, "HTTP/1.1 200 OK"},
       {At("2026-12-13 10:01:00"), 1, 80, "Connection refused"},
@@ -156,7 +158,7 @@ TEST_F(HtmlReportTest, ShowsNoPasswordOfTheTarget) {
 }
 
 TEST(ReportChart, DrawsOneBarPerCheckUpToTheLimit) {
-  std::deque<TstatusInfo> results;
+  std::vector<TstatusInfo> results;
   for (int i = 0; i < 5; ++i) {
     results.push_back({At("2026-12-13 10:00:00") + i / 1440.0, i == 3 ? std::uint8_t{1} : std::uint8_t{0},
                        static_cast<std::uint32_t>(10 * (i + 1)), "x"});
@@ -169,7 +171,7 @@ TEST(ReportChart, DrawsOneBarPerCheckUpToTheLimit) {
 }
 
 TEST(ReportChart, SharesALongRangeOutAndShowsTheLongestOfEachShare) {
-  std::deque<TstatusInfo> results;
+  std::vector<TstatusInfo> results;
   for (int i = 0; i < 2500; ++i) {
     results.push_back({At("2026-12-13 10:00:00") + i / 86400.0, 0, 50, "fine"});
   }
@@ -192,9 +194,10 @@ TEST(ReportTemplate, ShippedTemplateHoldsEveryPlaceholderAndBothMarkers) {
     EXPECT_EQ(Count(text, std::string(p)), 1u) << p;
   }
   // Filled in, nothing of the template's own syntax is left.
-  THistoryScratchItem scratch;
+  const TMonitorSnapshot noChecks;
   for (bool detail : {false, true}) {
-    const std::string report = BuildHtmlReport(text, {"Web", 0, "http://web/", 60}, 0, 1, scratch, detail);
+    const std::string report =
+        BuildHtmlReport(text, {"Web", 0, "http://web/", 60}, 0, 1, noChecks, detail);
     EXPECT_EQ(report.find("[Chart]"), std::string::npos);
     EXPECT_EQ(report.find("[ItemName]"), std::string::npos);
     EXPECT_EQ(report.find("[Detail"), std::string::npos);

@@ -26,7 +26,8 @@ class CollectRangeTest : public ::testing::Test {
 
 TEST_F(CollectRangeTest, BothEndsAreIncludedAndTheFiguresCoverExactlyTheRange) {
   ASSERT_TRUE(CollectRange(Records, At("2026-12-13 10:00:00"), At("2026-12-14 11:02:03"), Scratch));
-  const TStatisticInfo& s = Scratch.Statistics;
+  const TMonitorSnapshot range = Scratch.TakeSnapshot();
+  const TStatisticInfo& s = range.Statistics;
   EXPECT_EQ(s.CheckCount, 3u);
   EXPECT_EQ(s.FailureCount, 1u);
   EXPECT_EQ(s.StartTime, At("2026-12-13 10:00:00"));
@@ -36,28 +37,30 @@ TEST_F(CollectRangeTest, BothEndsAreIncludedAndTheFiguresCoverExactlyTheRange) {
   EXPECT_EQ(s.MinTimeTaken, 80u);
   EXPECT_EQ(s.MaxTimeTaken, 120u);
   EXPECT_NEAR(s.FailRate, 100.0 / 3, 1e-9);
-  ASSERT_EQ(Scratch.Results.size(), 3u);
-  EXPECT_EQ(Scratch.Results.front().Description, "first");
-  EXPECT_EQ(Scratch.Results.back().Description, "third");
+  ASSERT_EQ(range.Results.size(), 3u);
+  EXPECT_EQ(range.Results.front().Description, "first");
+  EXPECT_EQ(range.Results.back().Description, "third");
 }
 
 TEST_F(CollectRangeTest, KeepsEveryRecordWhateverTheListBound) {
   Scratch.MaxrecordListed = 1;
   ASSERT_TRUE(CollectRange(Records, 0, At("2100-01-01"), Scratch));
-  EXPECT_EQ(Scratch.Results.size(), Records.size());
-  EXPECT_EQ(Scratch.Statistics.StartTime, Records.front().CheckTime);
+  const TMonitorSnapshot range = Scratch.TakeSnapshot();
+  EXPECT_EQ(range.Results.size(), Records.size());
+  EXPECT_EQ(range.Statistics.StartTime, Records.front().CheckTime);
 }
 
 TEST_F(CollectRangeTest, EmptyRangeLeavesTheInitialFigures) {
   ASSERT_TRUE(CollectRange(Records, At("2026-12-15"), At("2026-12-16"), Scratch));
-  const TStatisticInfo& s = Scratch.Statistics;
+  const TMonitorSnapshot range = Scratch.TakeSnapshot();
+  const TStatisticInfo& s = range.Statistics;
   EXPECT_EQ(s.CheckCount, 0u);
   EXPECT_EQ(s.FailureCount, 0u);
   EXPECT_EQ(s.MinTimeTaken, 999999u);
   EXPECT_EQ(s.MaxTimeTaken, 0u);
   EXPECT_EQ(s.StartTime, 0);
   EXPECT_EQ(s.FailRate, 0);
-  EXPECT_TRUE(Scratch.Results.empty());
+  EXPECT_TRUE(range.Results.empty());
 }
 
 TEST_F(CollectRangeTest, StopsWhenAskedBeforeARecord) {
@@ -67,7 +70,7 @@ TEST_F(CollectRangeTest, StopsWhenAskedBeforeARecord) {
   });
   EXPECT_FALSE(finished);
   EXPECT_EQ(calls, 3);
-  EXPECT_EQ(Scratch.Statistics.CheckCount, 2u);
+  EXPECT_EQ(Scratch.Summary().Statistics.CheckCount, 2u);
 }
 
 class CollectLogRangeTest : public ::testing::Test {
@@ -89,13 +92,13 @@ TEST_F(CollectLogRangeTest, MissingBoundsRunFromTheFirstToTheLastRecord) {
   EXPECT_EQ(range.Start, At("2026-12-13 10:00:00"));
   EXPECT_EQ(range.End, At("2026-12-13 11:00:00"));
   EXPECT_EQ(range.SkippedLines, 1u);
-  EXPECT_EQ(range.Scratch->Statistics.CheckCount, 3u);
-  EXPECT_EQ(range.Scratch->Statistics.FailureCount, 1u);
+  EXPECT_EQ(range.Snapshot.Statistics.CheckCount, 3u);
+  EXPECT_EQ(range.Snapshot.Statistics.FailureCount, 1u);
 
   const TLogRange bounded = CollectLogRange(path, At("2026-12-13 10:30:00"), At("2026-12-13 11:00:00"));
   EXPECT_EQ(bounded.Start, At("2026-12-13 10:30:00"));
-  EXPECT_EQ(bounded.Scratch->Statistics.CheckCount, 2u);
-  EXPECT_EQ(bounded.Scratch->Statistics.StartTime, At("2026-12-13 10:30:00"));
+  EXPECT_EQ(bounded.Snapshot.Statistics.CheckCount, 2u);
+  EXPECT_EQ(bounded.Snapshot.Statistics.StartTime, At("2026-12-13 10:30:00"));
 }
 
 TEST_F(CollectLogRangeTest, RecordsOutsideTheFirstAndLastTimesStayOut) {
@@ -110,12 +113,12 @@ TEST_F(CollectLogRangeTest, RecordsOutsideTheFirstAndLastTimesStayOut) {
   const TLogRange range = CollectLogRange(path, std::nullopt, std::nullopt);
   EXPECT_EQ(range.Start, At("2026-12-13 10:00:00"));
   EXPECT_EQ(range.End, At("2026-12-13 11:00:00"));
-  ASSERT_EQ(range.Scratch->Results.size(), 3u);
-  EXPECT_EQ(range.Scratch->Results[1].Description, "inside");
-  EXPECT_EQ(range.Scratch->Statistics.MaxTimeTaken, 5u);
+  ASSERT_EQ(range.Snapshot.Results.size(), 3u);
+  EXPECT_EQ(range.Snapshot.Results[1].Description, "inside");
+  EXPECT_EQ(range.Snapshot.Statistics.MaxTimeTaken, 5u);
 
   const TLogRange fromOnly = CollectLogRange(path, At("2026-12-13 09:00:00"), std::nullopt);
-  EXPECT_EQ(fromOnly.Scratch->Statistics.CheckCount, 4u);
+  EXPECT_EQ(fromOnly.Snapshot.Statistics.CheckCount, 4u);
 }
 
 TEST_F(CollectLogRangeTest, OneLineLogIsARangeOfOneCheck) {
@@ -123,18 +126,18 @@ TEST_F(CollectLogRangeTest, OneLineLogIsARangeOfOneCheck) {
       CollectLogRange(Log("Error -- 2026-12-13 10:00:00 -- 42 -- refused\r\n"), std::nullopt, std::nullopt);
   EXPECT_EQ(range.Start, At("2026-12-13 10:00:00"));
   EXPECT_EQ(range.End, At("2026-12-13 10:00:00"));
-  EXPECT_EQ(range.Scratch->Statistics.CheckCount, 1u);
-  EXPECT_EQ(range.Scratch->Statistics.FailRate, 100.0);
-  EXPECT_EQ(range.Scratch->Statistics.ElapsedTime, 0);
-  ASSERT_EQ(range.Scratch->Results.size(), 1u);
-  EXPECT_EQ(range.Scratch->Results[0].Description, "refused");
+  EXPECT_EQ(range.Snapshot.Statistics.CheckCount, 1u);
+  EXPECT_EQ(range.Snapshot.Statistics.FailRate, 100.0);
+  EXPECT_EQ(range.Snapshot.Statistics.ElapsedTime, 0);
+  ASSERT_EQ(range.Snapshot.Results.size(), 1u);
+  EXPECT_EQ(range.Snapshot.Results[0].Description, "refused");
 }
 
 TEST_F(CollectLogRangeTest, LogWithoutRecordsGivesAnEmptyRange) {
   const TLogRange range = CollectLogRange(Log(""), std::nullopt, std::nullopt);
   EXPECT_EQ(range.Start, 0);
   EXPECT_EQ(range.End, 0);
-  EXPECT_EQ(range.Scratch->Statistics.CheckCount, 0u);
+  EXPECT_EQ(range.Snapshot.Statistics.CheckCount, 0u);
 }
 
 TEST(StatisticTexts, FormatLikeTheStatusPanel) {

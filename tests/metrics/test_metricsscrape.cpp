@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "config/UnitPublicFunctions.h"
 #include "engine/MonitorThread.h"
 #include "engine/UnitMonitorItems.h"
 #include "metrics/MetricsScrape.h"

@@ -52,6 +52,14 @@ class FakeMonitorItem : public TbaseMonitorItem {
 
   FakeMonitorItem();
 
+  // Tests look at the working record of a check, record results as the
+  // monitor thread does and replay history as a scratch item does.
+  using TbaseMonitorItem::AddHistoryResult;
+  using TbaseMonitorItem::AddResult;
+  using TbaseMonitorItem::CurrentResult;
+  using TbaseMonitorItem::SetStartTime;
+  using TbaseMonitorItem::UpdateStatistics;
+
   void PrepareClient() override;
   void CheckService() override;
   void ReleaseClient() override;

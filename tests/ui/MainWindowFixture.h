@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "config/UnitPublicFunctions.h"
 #include "engine/MonitorThread.h"
 #include "support/FakeMonitorItem.h"
 #include "support/TempDataFolder.h"

@@ -65,7 +65,8 @@ class THeadlessRun {
       : Options(options),
         Errors(options.Errors ? *options.Errors : std::cerr),
         Loop(std::move(loop)),
-        Context{*Loop, Items, options.Out} {
+        Items(options.Options),
+        Context{*Loop, Items, options.Out, *options.Options} {
     if (Options.Published) Items.PublishTo(Options.Published);
   }
 

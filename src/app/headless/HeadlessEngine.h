@@ -28,6 +28,7 @@ struct THeadlessContext {
   TWindowThread& Loop;
   TMonitorItems& Items;
   std::FILE* Out;
+  const TCustomIniFile& Options;  // the options store
 };
 
 // Something that runs beside the items: Start is called on the loop thread
@@ -40,6 +41,9 @@ struct THeadlessExtra {
 
 struct THeadlessOptions {
   TCustomIniFile* Items = nullptr;  // the items store (required)
+  // The options store, which the items and the extras read (required; it
+  // outlives every monitor thread).
+  const TCustomIniFile* Options = nullptr;
   std::FILE* Out = stdout;          // check lines
   std::ostream* Errors = nullptr;   // one-line messages; nullptr: std::cerr
   std::vector<THeadlessExtra> Extras;

@@ -5,7 +5,6 @@
 #include <string>
 #include <utility>
 
-#include "config/UnitPublicFunctions.h"
 #include "guard/GuardReaction.h"
 #include "guard/UnitLocalChecker.h"
 
@@ -18,12 +17,10 @@ struct THeadlessGuard {
 };
 
 void Start(THeadlessGuard& self, THeadlessContext& context) {
-  self.Guard = std::make_unique<TLocalNetChecker>();
+  self.Guard = std::make_unique<TLocalNetChecker>(context.Options);
   self.Guard->OnNetStateChange = [&self, &context](std::uint8_t state) {
     if (self.OnState) self.OnState(state);
-    const TConnectionStateView view = OptionsIni
-                                          ? ConnectionStateChanged(state, context.Items, *OptionsIni)
-                                          : ConnectionStateView(state);
+    const TConnectionStateView view = ConnectionStateChanged(state, context.Items, context.Options);
     if (view.Text == self.LastText) return;
     self.LastText = view.Text;
     std::fprintf(context.Out, "%s\n", view.Text.c_str());

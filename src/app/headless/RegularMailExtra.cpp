@@ -11,7 +11,7 @@ THeadlessExtra RegularMailExtra() {
     // The loop outlives the extra (until its Stop), so the timer may use it
     // without owning it.
     std::shared_ptr<TWindowThread> loop(&context.Loop, [](TWindowThread*) {});
-    *mail = std::make_unique<TRegularMail>(loop);
+    *mail = std::make_unique<TRegularMail>(context.Options, loop);
   };
   extra.Stop = [mail] { mail->reset(); };
   return extra;
