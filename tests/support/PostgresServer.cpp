@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 namespace testsupport {
 namespace {
@@ -56,7 +58,24 @@ PostgresServer::PostgresServer() : BinDir_(FindBinDir()) {
   if (!WaitForTcpPort("127.0.0.1", Port_, std::chrono::seconds(30))) {
     throw std::runtime_error("postgres did not come up: " + Server_->Output());
   }
+  // The port opens before recovery ends; until then every session is refused
+  // with "the database system is starting up".
+  WaitUntilAcceptingSessions();
   Psql(std::string("CREATE ROLE ") + User + " LOGIN PASSWORD '" + Password + "'");
+}
+
+void PostgresServer::WaitUntilAcceptingSessions() const {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (;;) {
+    CommandResult ready = RunCommand(AsPostgres({BinDir_ + "/pg_isready", "-h", Dir_.Path(), "-p",
+                                                 std::to_string(Port_), "-U", "postgres"}));
+    if (ready.ExitCode == 0) return;
+    if (std::chrono::steady_clock::now() > until) {
+      throw std::runtime_error("postgres did not accept sessions within 30 s: " + ready.Output +
+                               Server_->Output());
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
 }
 
 PostgresServer::~PostgresServer() {

@@ -29,6 +29,7 @@ class PostgresServer {
   std::string Psql(const std::string& sql) const;
 
  private:
+  void WaitUntilAcceptingSessions() const;
   std::string BinDir_;
   TempDir Dir_{"ostravue-pg"};
   int Port_ = 0;
