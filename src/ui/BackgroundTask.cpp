@@ -17,11 +17,12 @@ void ThreadBegins() {
   ++LiveCount;
 }
 
+// Notifies under the lock: a waiter at exit returns only after the notify
+// is done, so the process never destroys the condition variable while an
+// ending thread is still inside it.
 void ThreadEnds() {
-  {
-    const std::lock_guard lock(LiveMutex);
-    --LiveCount;
-  }
+  const std::lock_guard lock(LiveMutex);
+  --LiveCount;
   LiveChanged.notify_all();
 }
 

@@ -1,6 +1,7 @@
 // The history window: its one-row item list, the first view against a
 // refresh, an empty range in the panel and in the report, clearing the log,
 // skipped lines, and cancelling a long read or collection.
+// ctest-label: ui-tsan
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -52,13 +52,15 @@ void THistoryWorkStrip::Run(const QString& caption, TWork work) {
   FBar->setRange(0, 0);  // busy until the work knows its size
   // The work reaches the strip only through its outcome, which the task
   // runs on the window thread while the strip lives.
-  FTask->Start([this, progress, work = std::move(work)]() -> ui::TBackgroundTask::TOutcome {
+  auto body = [this, progress, work = std::move(work)]() -> ui::TBackgroundTask::TOutcome {
     TOutcome outcome;
     QString error;
     try {
       outcome = work(*progress);
     } catch (const std::exception& e) {
       error = QString::fromStdString(e.what());
+    } catch (...) {
+      error = QStringLiteral("Unexpected error");
     }
     return [this, outcome = std::move(outcome), error] {
       SetBusy(false);
@@ -68,7 +70,13 @@ void THistoryWorkStrip::Run(const QString& caption, TWork work) {
         outcome();  // may Run the next work
       }
     };
-  });
+  };
+  try {
+    FTask->Start(std::move(body));
+  } catch (const std::exception& e) {  // no thread to be had
+    emit Failed(QString::fromStdString(e.what()));
+    return;
+  }
   SetBusy(true);
 }
 
