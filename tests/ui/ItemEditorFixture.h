@@ -58,6 +58,7 @@ class ItemEditorTest : public testing::Test {
         if (EqualsNoCaseAscii(taken, name)) return true;
       return false;
     };
+    services.Options = Options;
     services.Sound = Sound;
     services.Programs = Launcher;
     services.BuildConnectionString = [this](QWidget*) { return NextConnectionString; };
@@ -84,6 +85,7 @@ class ItemEditorTest : public testing::Test {
   std::shared_ptr<RecordingLauncher> Launcher = std::make_shared<RecordingLauncher>();
   std::set<std::string> Taken{"Web", "Mail"};
   std::optional<std::string> NextConnectionString;
+  const TCustomIniFile* Options = nullptr;  // the store a test check reads its proxy from
 };
 
 }  // namespace uitest

@@ -3,6 +3,7 @@
 // dropped or outlived by its dialog.
 #include <gmock/gmock.h>
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,7 +11,9 @@
 #include <filesystem>
 
 #include "ItemEditorFixture.h"
+#include "config/OptionsFile.h"
 #include "support/ScriptedLineServer.h"
+#include "support/ScriptedSocksProxy.h"
 #include "ui/BackgroundTask.h"
 #include "ui/ItemTestNow.h"
 #include "ui/LineServiceItemPage.h"
@@ -68,6 +71,23 @@ TEST_F(ItemTestNowTest, ChecksTheItemAsItStandsInTheDialog) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !test.Testing(); }, 10000));
   EXPECT_THAT(test.ResultText().toStdString(), testing::StartsWith("Error -- "));
   EXPECT_THAT(test.ResultText().toStdString(), testing::HasSubstr("421 go away"));
+}
+
+TEST_F(ItemTestNowTest, AnItemThroughTheProxyTakesTheProxyOfTheOptions) {
+  ScriptedLineServer server({"220 ready"});
+  testsupport::ScriptedSocksProxy proxy;
+  TMemIniFile options(Data.Data() + "/options-under-test.txt");
+  SaveProxySetting(options, {3, "127.0.0.1", proxy.Port(), "", ""});
+  Options = &options;
+  auto editor = FtpEditor(server);
+  editor->tsOther->cbThroughProxy->setChecked(true);
+  editor->TestNow->btnTestNow->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->TestNow->Testing(); }, 10000));
+  EXPECT_THAT(editor->TestNow->ResultText().toStdString(), testing::StartsWith("OK -- "));
+  const auto requests = proxy.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].Version, 5);
+  EXPECT_EQ(requests[0].Port, server.Port());
 }
 
 TEST_F(ItemTestNowTest, TheDialogStaysUsableAndATestCanBeDropped) {
