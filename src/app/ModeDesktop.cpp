@@ -24,6 +24,7 @@
 #include "ui/OperatorPrompts.h"
 #include "ui/QtWindowThread.h"
 #include "ui/SingleInstance.h"
+#include "ui/UnitMailTemplate.h"
 #include "ui/UnitMain.h"
 
 namespace {
@@ -52,9 +53,14 @@ int RunWindow(const CommandLine& cl, ui::TOperatorPrompts& prompts) {
   setup.WindowThread = window;
   setup.Prompts = &prompts;
   setup.Messages = &messages;
+  const auto templateManager = [&prompts](QWidget* parent) {
+    ui::RunMailTemplateManager(parent, prompts);
+  };
+  setup.Dialogs.MailTemplates = templateManager;
   ui::TItemEditorServices editor;
   editor.Prompts = &prompts;
   editor.Options = OptionsIni.get();
+  editor.TemplateManager = templateManager;
   setup.Dialogs.EditItem = ui::ItemEditorHook(std::move(editor));
   setup.Dialogs.History = [&prompts](QWidget* parent,
                                      const std::shared_ptr<TbaseMonitorItem>& item) {
