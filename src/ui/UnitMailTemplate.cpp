@@ -166,8 +166,8 @@ void TfrmMailTemplate::btnDelClick() {
   const int row = VSTMailTemplate->currentRow();
   if (row < 0 || row >= static_cast<int>(FRows.size())) return;
   const std::string name = FRows[row].Name;
-  if (!FServices.Prompts->Confirm(
-          this, tr("Delete Mail Template: %1, are you sure?").arg(ToQ(name))))
+  if (!FServices.Prompts->Confirm(this,
+                                  tr("Delete Mail Template: %1, are you sure?").arg(ToQ(name))))
     return;
   const bool deleted = Guarded([&] {
     TMailTemplateList templates(FServices.Store);

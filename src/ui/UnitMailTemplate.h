@@ -27,7 +27,7 @@ class TOperatorPrompts;
 using TShowTemplateEditor = std::function<int(TfrmNewTemplate& editor)>;
 
 struct TTemplateDialogServices {
-  TOperatorPrompts* Prompts = nullptr;   // required
+  TOperatorPrompts* Prompts = nullptr;    // required
   TMultiLineMemIniFile* Store = nullptr;  // TemplatesIni when null
   TShowTemplateEditor ShowEditor;         // modal when empty
 };

@@ -19,9 +19,7 @@ namespace ui {
 
 namespace {
 
-std::string Trimmed(const QString& text) {
-  return std::string(TrimBlanksAndControls(FromQ(text)));
-}
+std::string Trimmed(const QString& text) { return std::string(TrimBlanksAndControls(FromQ(text))); }
 
 }  // namespace
 

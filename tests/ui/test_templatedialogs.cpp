@@ -199,8 +199,8 @@ TEST_F(TemplateDialogsTest, DeleteAsksAndChoosesTheNextRow) {
     std::string Chosen;
   };
   const Case cases[] = {
-      {ThreeTemplates, 0, true, {"Up", "Daily"}, "Up"},     // the next row
-      {ThreeTemplates, 2, true, {"Down", "Up"}, "Up"},      // the last: the one before
+      {ThreeTemplates, 0, true, {"Up", "Daily"}, "Up"},           // the next row
+      {ThreeTemplates, 2, true, {"Down", "Up"}, "Up"},            // the last: the one before
       {ThreeTemplates, 1, false, {"Down", "Up", "Daily"}, "Up"},  // No keeps it
       {"[Only]\r\nSubject=s\r\nBody=b\r\n", 0, true, {}, ""},     // nothing left
   };
