@@ -26,6 +26,7 @@
 #include "ui/SingleInstance.h"
 #include "ui/UnitMailTemplate.h"
 #include "ui/UnitMain.h"
+#include "ui/UnitOption.h"
 
 namespace {
 
@@ -57,6 +58,9 @@ int RunWindow(const CommandLine& cl, ui::TOperatorPrompts& prompts) {
     ui::RunMailTemplateManager(parent, prompts);
   };
   setup.Dialogs.MailTemplates = templateManager;
+  setup.Dialogs.Options = [&prompts](QWidget* parent, bool connectionPage) {
+    return ui::RunOptionsDialog(parent, connectionPage, *OptionsIni, prompts);
+  };
   ui::TItemEditorServices editor;
   editor.Prompts = &prompts;
   editor.Options = OptionsIni.get();
