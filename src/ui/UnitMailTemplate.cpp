@@ -54,7 +54,8 @@ QWidget* TfrmMailTemplate::ListPage() {
   auto* page = new QWidget(this);
   VSTMailTemplate = new QListWidget(page);
   VSTMailTemplate->setObjectName("VSTMailTemplate");
-  VSTMailTemplate->setMinimumWidth(200);
+  VSTMailTemplate->setMinimumWidth(160);
+  VSTMailTemplate->setMaximumWidth(240);
   btnNew = NewButton(page, "btnNew", tr("新建(&N)"));
   btnModify = NewButton(page, "btnModify", tr("修改(&M)"));
   btnDel = NewButton(page, "btnDel", tr("删除(&D)"));

@@ -78,7 +78,7 @@ TfrmNewTemplate::TfrmNewTemplate(TOperatorPrompts& prompts, QWidget* parent)
   layout->addWidget(tabs, 1);
   layout->addWidget(buttons);
   FillVariableList();
-  resize(sizeHint().expandedTo(QSize(560, 480)));
+  resize(sizeHint().expandedTo(QSize(640, 480)));
 }
 
 void TfrmNewTemplate::FillVariableList() {

@@ -87,6 +87,7 @@ TfrmOption::TfrmOption(const TCustomIniFile& options, TOperatorPrompts& prompts,
   layout->addWidget(PageControl1, 1);
   layout->addWidget(buttons);
   Load(options);
+  resize(sizeHint().expandedTo(QSize(480, 0)));
 }
 
 TfrmOption::~TfrmOption() = default;
@@ -102,24 +103,23 @@ QWidget* TfrmOption::SmtpPage() {
   EditSSLPort = NewDigitsEdit(page, "EditSSLPort", {});
   btnTest = NewButton(page, "btnTest", tr("发送电子邮件来测试 SMTP 设置"));
 
-  TRows server(page);
-  server.Add(tr("SMTP 服务器:"), EditSMTPServer);
-  server.Add(tr("Email 地址:"), EditMailAdd);
-  TRows auth(page);
-  QLabel* userLabel = auth.Add(tr("用户:"), EditSMTPUser);
-  QLabel* passLabel = auth.Add(tr("密码:"), EditSMTPPass);
-  TRows port(page);
-  port.Add(tr("SMTP 端口: "), WithUnit(page, EditSSLPort, {}));
+  // One form, so every field starts at the same place.
+  TRows rows(page);
+  rows.Add(tr("SMTP 服务器:"), EditSMTPServer);
+  rows.Add(tr("Email 地址:"), EditMailAdd);
+  rows.Layout()->addRow(CBSMTPAuth);
+  QLabel* userLabel = rows.Add(tr("用户:"), EditSMTPUser);
+  QLabel* passLabel = rows.Add(tr("密码:"), EditSMTPPass);
+  rows.Layout()->addRow(cbSSL);
+  EditSSLPort->setMaximumWidth(EditSSLPort->fontMetrics().horizontalAdvance(u'0') * 10);
+  rows.Add(tr("SMTP 端口: "), WithUnit(page, EditSSLPort, {}));
 
   auto* layout = new QVBoxLayout(page);
   layout->addWidget(Note(page, tr("以下设置用于发送电子邮件通知。")));
-  layout->addLayout(server.Layout());
-  layout->addWidget(CBSMTPAuth);
-  layout->addLayout(auth.Layout());
-  layout->addWidget(cbSSL);
-  layout->addLayout(port.Layout());
-  layout->addWidget(btnTest, 0, Qt::AlignLeft);
-  layout->addWidget(TestMailPanel(page));
+  rows.Layout()->addRow(btnTest);
+  FRecipientCaption = rows.Add(tr("到: "), TestMailPanel(page));
+  FRecipientCaption->hide();
+  layout->addLayout(rows.Layout());
   layout->addStretch(1);
 
   EnableWhileChecked(CBSMTPAuth, {EditSMTPUser, EditSMTPPass, userLabel, passLabel});
@@ -134,7 +134,6 @@ QWidget* TfrmOption::TestMailPanel(QWidget* parent) {
   btnSend = NewButton(Panel1, "btnSend", tr("发送"));
   auto* row = new QHBoxLayout(Panel1);
   row->setContentsMargins(0, 0, 0, 0);
-  row->addWidget(NewCaption(Panel1, tr("到: "), EditRecei));
   row->addWidget(EditRecei, 1);
   row->addWidget(btnSend);
   Panel1->hide();
@@ -151,6 +150,7 @@ QWidget* TfrmOption::ProxyPage() {
                          tr("Socks5 Proxy"), tr("HTTP Proxy")});
   EditProxyAdd = NewEdit(page, "EditProxyAdd");
   EditProxyPort = NewEdit(page, "EditProxyPort");
+  EditProxyPort->setMaximumWidth(EditProxyPort->fontMetrics().horizontalAdvance(u'0') * 10);
   EditProxyUser = NewEdit(page, "EditProxyUser");
   EditProxyPass = NewPasswordEdit(page, "EditProxyPass");
 
@@ -309,6 +309,7 @@ void TfrmOption::BtnOkClick() {
 
 void TfrmOption::btnTestClick() {
   Panel1->show();
+  FRecipientCaption->show();
   EditRecei->setFocus();
 }
 

@@ -99,8 +99,9 @@ class TfrmOption : public QDialog {
 
   TOperatorPrompts& FPrompts;
   TBackgroundTask* FMailTask = nullptr;
-  bool FIgnoreCertErrors = false;  // kept as stored; no control shows it
-  QList<QWidget*> FProxyFields;    // the four fields and their captions
+  bool FIgnoreCertErrors = false;       // kept as stored; no control shows it
+  QList<QWidget*> FProxyFields;         // the four fields and their captions
+  QLabel* FRecipientCaption = nullptr;  // shown with Panel1
 };
 
 // A reference address as the connectivity guard gets it: empty stays empty,
