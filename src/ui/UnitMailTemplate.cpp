@@ -47,7 +47,7 @@ TfrmMailTemplate::TfrmMailTemplate(TTemplateDialogServices services, QWidget* pa
 
   FillTemplateList();
   if (!FRows.empty()) ChooseRow(0);
-  resize(sizeHint().expandedTo(QSize(620, 420)));
+  resize(sizeHint().expandedTo(QSize(760, 420)));
 }
 
 QWidget* TfrmMailTemplate::ListPage() {

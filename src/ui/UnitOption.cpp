@@ -56,7 +56,10 @@ class TRows {
 
 }  // namespace
 
-std::string ReferenceAddress(const std::string& text) {
+std::string ReferenceAddress(const std::string& typed) {
+  // The guard trims the address it reads; a blank typed in front must not
+  // end up behind the prefix.
+  const std::string text(TrimBlanks(typed));
   if (text.empty() || StartsWithNoCaseAscii(text, "http://") ||
       StartsWithNoCaseAscii(text, "https://"))
     return text;

@@ -104,10 +104,11 @@ class TfrmOption : public QDialog {
   QLabel* FRecipientCaption = nullptr;  // shown with Panel1
 };
 
-// A reference address as the connectivity guard gets it: empty stays empty,
-// a text that starts with "http://" or "https://" (any letter case) stays as
-// it is, anything else gets "http://" in front.
-std::string ReferenceAddress(const std::string& text);
+// A reference address as the connectivity guard gets it, trimmed of
+// blanks: empty stays empty, a text that starts with "http://" or
+// "https://" (any letter case) stays as it is, anything else gets "http://"
+// in front.
+std::string ReferenceAddress(const std::string& typed);
 
 // Writes the dialog's values into `options` in the file's order and saves
 // the file. Raises std::runtime_error when a field cannot be saved (nothing

@@ -137,6 +137,8 @@ TEST(ReferenceAddressTest, PutsHttpInFrontOfABareAddressOnly) {
   const std::pair<const char*, const char*> cases[] = {
       {"", ""},
       {"www.example.org", "http://www.example.org"},
+      {" www.example.org\t", "http://www.example.org"},
+      {"   ", ""},
       {"http://a.example", "http://a.example"},
       {"HTTP://A.example", "HTTP://A.example"},
       {"https://b.example", "https://b.example"},
