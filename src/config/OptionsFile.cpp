@@ -1,5 +1,7 @@
 #include "config/OptionsFile.h"
 
+#include "platform/TextUtil.h"
+
 namespace K = OptionKeys;
 
 // ---- Keys ------------------------------------------------------------------------
@@ -53,18 +55,10 @@ TMailConfig LoadMailConfig(const TCustomIniFile& options) {
   return m;
 }
 
-namespace {
-std::string Trimmed(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-}
-}  // namespace
-
 TLocalNetSetting LoadLocalNetSetting(const TCustomIniFile& options) {
   TLocalNetSetting g;
-  g.No1 = Trimmed(ReadOption(options, K::LocalNetNo1));
-  g.No2 = Trimmed(ReadOption(options, K::LocalNetNo2));
+  g.No1 = std::string(TrimBlanks(ReadOption(options, K::LocalNetNo1)));
+  g.No2 = std::string(TrimBlanks(ReadOption(options, K::LocalNetNo2)));
   g.Interval = ReadOption(options, K::LocalNetInterval);
   g.Stop = ReadOption(options, K::LocalNetStop);
   return g;
