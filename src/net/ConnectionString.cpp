@@ -2,15 +2,10 @@
 
 #include <vector>
 
+#include "platform/TextUtil.h"
+
 namespace net {
 namespace {
-
-std::string_view Trim(std::string_view text) {
-  constexpr std::string_view blanks = " \t\r\n\v\f";
-  const auto first = text.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
 
 // The pairs of `text`, untrimmed.
 std::vector<std::string_view> SplitPairs(std::string_view text) {
@@ -45,7 +40,7 @@ std::string Braced(std::string_view value) {
 
 std::string Value(std::string_view value) {
   const bool plain =
-      value.find_first_of(";{}") == std::string_view::npos && Trim(value).size() == value.size();
+      value.find_first_of(";{}") == std::string_view::npos && TrimBlanks(value).size() == value.size();
   return plain ? std::string(value) : Braced(value);
 }
 
@@ -77,7 +72,7 @@ std::string ComposeConnectionString(const OdbcConnectionFields& fields) {
 std::string NormalizeConnectionString(std::string_view text) {
   std::string out;
   for (const std::string_view pair : SplitPairs(text)) {
-    const std::string_view trimmed = Trim(pair);
+    const std::string_view trimmed = TrimBlanks(pair);
     if (trimmed.empty()) continue;
     if (!out.empty()) out += ';';
     out += trimmed;
