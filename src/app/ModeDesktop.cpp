@@ -20,6 +20,7 @@
 #include "ui/BackgroundTask.h"
 #include "ui/DesktopMetrics.h"
 #include "ui/ItemEditorCommand.h"
+#include "ui/Language.h"
 #include "ui/MessageLog.h"
 #include "ui/OperatorPrompts.h"
 #include "ui/QtWindowThread.h"
@@ -115,6 +116,10 @@ int RunDesktop(const CommandLine& cl) {
   QApplication::setApplicationVersion(OSTRAVUE_VERSION);
   // The window decides when the program ends: closing may hide it instead.
   QApplication::setQuitOnLastWindowClosed(false);
+  QString languageError;
+  if (!ui::InstallLanguage(app, ui::ChooseLanguage(cl.lang), languageError)) {
+    std::fprintf(stderr, "ostravue: %s\n", languageError.toLocal8Bit().constData());
+  }
   auto prompts = ui::StandardOperatorPrompts();
   try {
     // A second launch on this folder brings the running window forward.

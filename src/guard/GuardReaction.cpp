@@ -5,13 +5,13 @@
 TConnectionStateView ConnectionStateView(std::uint8_t state) {
   switch (state) {
     case TLocalNetChecker::NetStateChecking:
-      return {"Initializing internet connection check", TConnectionIcon::Unknown};
+      return {"Initializing internet connection check", TConnectionIcon::Unknown, state};
     case TLocalNetChecker::NetStateNotSetUp:
-      return {"Did not setup internet connection check", TConnectionIcon::Unknown};
+      return {"Did not setup internet connection check", TConnectionIcon::Unknown, state};
     case TLocalNetChecker::NetStateDown:
-      return {"Internet connection error", TConnectionIcon::Offline};
+      return {"Internet connection error", TConnectionIcon::Offline, state};
     case TLocalNetChecker::NetStateUp:
-      return {"Internet connection OK", TConnectionIcon::Online};
+      return {"Internet connection OK", TConnectionIcon::Online, state};
     default:
       return {};
   }
@@ -27,6 +27,7 @@ TConnectionStateView ConnectionStateChanged(std::uint8_t state, TMonitorItems& i
   if (state == TLocalNetChecker::NetStateDown) {
     items.PauseAll();
     view.Text = "Internet connection error, all monitoring paused";
+    view.Paused = true;
   } else {
     items.ResumeAll();
   }

@@ -19,6 +19,10 @@ enum class TConnectionIcon { Unknown, Online, Offline };
 struct TConnectionStateView {
   std::string Text;
   TConnectionIcon Icon = TConnectionIcon::Unknown;
+  // The state reported, and whether this report paused every item: what a
+  // window that shows its own (translated) texts maps from.
+  std::uint8_t State = 0;
+  bool Paused = false;
 };
 
 // The text and icon of a guard state, without any action.

@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QToolButton>
+#include <iterator>
 
 namespace ui {
 
@@ -15,6 +16,18 @@ QLabel* StatusIcon(const char* resource, QWidget* parent) {
   label->setFixedSize(17, 17);
   return label;
 }
+
+// The window's own texts of the guard's states (the guard's texts stay those
+// of the log and --headless), by state code; the last one when a report of
+// state 2 paused every item.
+constexpr const char* StateTexts[] = {
+    QT_TRANSLATE_NOOP("ui::TGuardIndicator", "Initializing internet connection check"),
+    QT_TRANSLATE_NOOP("ui::TGuardIndicator", "Did not setup internet connection check"),
+    QT_TRANSLATE_NOOP("ui::TGuardIndicator", "Internet connection error"),
+    QT_TRANSLATE_NOOP("ui::TGuardIndicator", "Internet connection OK"),
+};
+constexpr const char* PausedText =
+    QT_TRANSLATE_NOOP("ui::TGuardIndicator", "Internet connection error, all monitoring paused");
 
 }  // namespace
 
@@ -48,7 +61,8 @@ TGuardIndicator::TGuardIndicator(QWidget* parent)
 
 void TGuardIndicator::Show(const TConnectionStateView& view) {
   if (view.Text.empty()) return;
-  FLabelLocalNet->setText(tr(view.Text.c_str()));
+  if (view.State >= std::size(StateTexts)) return;
+  FLabelLocalNet->setText(tr(view.Paused ? PausedText : StateTexts[view.State]));
   FIcon = view.Icon;
   FImgOnline->setVisible(view.Icon == TConnectionIcon::Online);
   FImgOffLine->setVisible(view.Icon == TConnectionIcon::Offline);

@@ -5,9 +5,14 @@
 
 namespace ui {
 
-QString FindHelpFile(const QStringList& folders) {
+QString HelpPageName(TLanguage language) {
+  return language == TLanguage::English ? QStringLiteral("index_en.html")
+                                        : QStringLiteral("index.html");
+}
+
+QString FindHelpFile(const QStringList& folders, TLanguage language) {
   for (const QString& folder : folders) {
-    const QString path = folder + "/help/index.html";
+    const QString path = folder + "/help/" + HelpPageName(language);
     if (QFileInfo(path).isFile()) return path;
   }
   return {};
@@ -21,7 +26,7 @@ QString FindHelpFile() {
 #ifdef OSTRAVUE_DATA_SOURCE_DIR
   folders << QString::fromUtf8(OSTRAVUE_DATA_SOURCE_DIR);
 #endif
-  return FindHelpFile(folders);
+  return FindHelpFile(folders, CurrentLanguage());
 }
 
 }  // namespace ui

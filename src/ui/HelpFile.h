@@ -1,15 +1,21 @@
 #pragma once
-// The help page "help/index.html": beside the program, then in the installed
-// data folder, then in the source tree (a program run from its build folder).
+// The help page: "help/index.html" in Chinese, "help/index_en.html" in
+// English; beside the program, then in the installed data folder, then in the
+// source tree (a program run from its build folder).
 
 #include <QString>
 #include <QStringList>
 
+#include "ui/Language.h"
+
 namespace ui {
 
-// The first existing help page among the usual places; empty when none.
+// The page of `language` under "help/".
+QString HelpPageName(TLanguage language);
+// The first existing help page of the window's language among the usual
+// places; empty when none.
 QString FindHelpFile();
 // The same search over given folders, for tests.
-QString FindHelpFile(const QStringList& folders);
+QString FindHelpFile(const QStringList& folders, TLanguage language = TLanguage::Chinese);
 
 }  // namespace ui

@@ -50,7 +50,7 @@ void TfrmMain::importConfiguration() {
     ImportConfiguration(
         path, [this, &before] { ReloadItemsFromFile(before); }, true);
     ReportIgnoredTemplateSections();
-    Setup.Prompts->Information(this, tr(std::string(ImportCompleteMessage).c_str()));
+    Setup.Prompts->Information(this, tr("Import complete."));
   });
 }
 

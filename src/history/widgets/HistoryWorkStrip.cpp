@@ -60,7 +60,7 @@ void THistoryWorkStrip::Run(const QString& caption, TWork work) {
     } catch (const std::exception& e) {
       error = QString::fromStdString(e.what());
     } catch (...) {
-      error = QStringLiteral("Unexpected error");
+      error = tr("Unexpected error");
     }
     return [this, outcome = std::move(outcome), error] {
       SetBusy(false);
