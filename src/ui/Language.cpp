@@ -14,8 +14,8 @@ namespace {
 TLanguage Installed = TLanguage::Chinese;
 
 QString LoadError(const QStringList& folders) {
-  return QCoreApplication::translate(
-             "ui::Language", "The English translation ostravue_en.qm was not found in %1.")
+  return QCoreApplication::translate("ui::Language",
+                                     "The English translation ostravue_en.qm was not found in %1.")
       .arg(folders.join(QStringLiteral(", ")));
 }
 

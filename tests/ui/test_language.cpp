@@ -50,9 +50,18 @@ TEST(LanguageChoice, OptionFirstThenTheMessagesLocaleAsPosixPicksIt) {
       {"LANG Taiwanese", "", {{"LANG", "zh_TW"}}, TLanguage::Chinese},
       {"LANG German", "", {{"LANG", "de_DE.UTF-8"}}, TLanguage::English},
       {"LANG C", "", {{"LANG", "C.UTF-8"}}, TLanguage::English},
-      {"LC_MESSAGES over LANG", "", {{"LANG", "en_US"}, {"LC_MESSAGES", "zh_CN"}}, TLanguage::Chinese},
-      {"LC_ALL over LC_MESSAGES", "", {{"LC_ALL", "C"}, {"LC_MESSAGES", "zh_CN"}}, TLanguage::English},
-      {"an empty LC_ALL counts as unset", "", {{"LC_ALL", ""}, {"LANG", "zh_CN"}}, TLanguage::Chinese},
+      {"LC_MESSAGES over LANG",
+       "",
+       {{"LANG", "en_US"}, {"LC_MESSAGES", "zh_CN"}},
+       TLanguage::Chinese},
+      {"LC_ALL over LC_MESSAGES",
+       "",
+       {{"LC_ALL", "C"}, {"LC_MESSAGES", "zh_CN"}},
+       TLanguage::English},
+      {"an empty LC_ALL counts as unset",
+       "",
+       {{"LC_ALL", ""}, {"LANG", "zh_CN"}},
+       TLanguage::Chinese},
       {"--lang en over a Chinese locale", "en", {{"LC_ALL", "zh_CN.UTF-8"}}, TLanguage::English},
       {"--lang zh over an English locale", "zh", {{"LANG", "en_GB"}}, TLanguage::Chinese},
   };
@@ -97,7 +106,8 @@ void AddWidgetTexts(TTexts& texts, const QWidget* w) {
   AddText(texts, w, "title", w->windowTitle());
   AddText(texts, w, "tooltip", w->toolTip());
   if (auto* label = qobject_cast<const QLabel*>(w)) AddText(texts, w, "text", label->text());
-  if (auto* button = qobject_cast<const QAbstractButton*>(w)) AddText(texts, w, "text", button->text());
+  if (auto* button = qobject_cast<const QAbstractButton*>(w))
+    AddText(texts, w, "text", button->text());
   if (auto* group = qobject_cast<const QGroupBox*>(w)) AddText(texts, w, "title", group->title());
   if (auto* edit = qobject_cast<const QLineEdit*>(w))
     AddText(texts, w, "placeholder", edit->placeholderText());
@@ -121,7 +131,8 @@ void AddWindowTexts(TTexts& texts, const QWidget& window) {
 }
 
 bool HasChinese(const std::string& text) {
-  static const QRegularExpression cjk(QStringLiteral("[\\x{3000}-\\x{303f}\\x{4e00}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
+  static const QRegularExpression cjk(
+      QStringLiteral("[\\x{3000}-\\x{303f}\\x{4e00}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
   return cjk.match(QString::fromStdString(text)).hasMatch();
 }
 
