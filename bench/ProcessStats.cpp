@@ -38,6 +38,24 @@ double StatCpuSeconds(const std::string& statPath) {
 
 double ProcessCpuSeconds(pid_t pid) { return StatCpuSeconds("/proc/" + std::to_string(pid) + "/stat"); }
 
+double ProcessTreeCpuSeconds(pid_t pid) {
+  double total = ProcessCpuSeconds(pid);
+  // The children by their parent's id (field 4 of /proc/N/stat).
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string text = ReadFileIfExists(entry.path().string() + "/stat").value_or("");
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(text.substr(close + 2));
+    std::string state;
+    pid_t parent = 0;
+    if (fields >> state >> parent && parent == pid) total += ProcessCpuSeconds(std::stoi(name));
+  }
+  return total;
+}
+
 double ThreadCpuSeconds(pid_t pid, pid_t tid) {
   return StatCpuSeconds("/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid) + "/stat");
 }

@@ -10,6 +10,9 @@ namespace bench {
 
 // User + system CPU seconds of a process, all its threads included.
 double ProcessCpuSeconds(pid_t pid);
+// The same for a process and its direct children (nginx: the master and
+// its workers); the children must still be running.
+double ProcessTreeCpuSeconds(pid_t pid);
 // The same for one thread of it (the main thread's id is the process id).
 double ThreadCpuSeconds(pid_t pid, pid_t tid);
 // The first thread of a process with that name (/proc/PID/task/TID/comm),

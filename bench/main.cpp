@@ -1,7 +1,8 @@
-// ostravue_bench: cost per check, the same work by peers, scale, start-up and
-// the metrics endpoint.
-//   ostravue_bench [--smoke] [--binary PATH] [--skip-costs] [--skip-scale] [--skip-startup]
-//                  [--skip-metrics]
+// ostravue_bench: cost per check beside its floor and the engine's own cost,
+// the same work by peers, scale, capacity, start-up and the metrics endpoint.
+//   ostravue_bench [--smoke] [--binary PATH] [--skip-costs] [--skip-scale] [--skip-capacity]
+//                  [--skip-startup] [--skip-metrics]
+//   ostravue_bench --noop-child DIR   (the engine with a no-op kind; see NoopChild.h)
 // Every figure is measured in this run; nothing is a constant.
 
 #include <sys/stat.h>
@@ -13,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "Floors.h"
 #include "HeadlessRun.h"
 #include "ItemsFile.h"
 #include "MetricsBench.h"
+#include "NoopChild.h"
 #include "Peers.h"
 #include "ProcessStats.h"
 #include "ScaleFigures.h"
@@ -35,6 +38,11 @@ struct Sizes {
   int PluginRuns = 100;
   std::vector<int> ScaleItems = {2000, 10000};
   double ScaleSeconds = 60;
+  int FloorExchanges = 3000;
+  // The capacity search: item counts in rising order, each measured for
+  // CapacitySeconds, until one misses a goal.
+  std::vector<int> CapacityItems = {2000, 3000, 4000, 5000, 6000, 7000, 8000, 10000};
+  double CapacitySeconds = 30;
   int StartupItems = 10000;
   MetricsSizes Metrics;
 };
@@ -48,6 +56,9 @@ Sizes SmokeSizes() {
   s.PluginRuns = 3;
   s.ScaleItems = {50};
   s.ScaleSeconds = 4;
+  s.FloorExchanges = 50;
+  s.CapacityItems = {20, 40};
+  s.CapacitySeconds = 3;
   s.StartupItems = 200;
   s.Metrics.ScrapeItems = 200;
   s.Metrics.Scrapes = 5;
@@ -62,6 +73,7 @@ struct Targets {
   std::string PingHost = "127.0.0.1";
   std::string DnsServer = "127.0.0.2";
   int NginxPort = 0;
+  pid_t NginxPid = -1;
 };
 
 struct KindCost {
@@ -74,11 +86,15 @@ struct KindCost {
 
 // Runs `items` items of one kind at a 1 s interval and returns the CPU the
 // ostravue process spent per completed check inside the window.
-KindCost MeasureOstravue(const std::string& binary, const std::string& kind, const ItemSpec& item,
-                         int items, double seconds) {
+// `program` is the command before "DIR": `ostravue --headless --data-dir`,
+// or this program's `--noop-child`.
+KindCost MeasureOstravue(const std::vector<std::string>& program, const std::string& kind,
+                         const ItemSpec& item, int items, double seconds) {
   testsupport::TempDir dir("ostravue-bench");
   WriteItemsFile(dir.Path(), item, items);
-  HeadlessRun run(binary, dir.Path());
+  std::vector<std::string> args = program;
+  args.push_back(dir.Path());
+  HeadlessRun run(args);
   KindCost cost{kind, 0, 0, 0, ""};
   // Window starts once every item has checked once (start-up excluded).
   if (!run.WaitForLines(static_cast<std::size_t>(items), 60)) {
@@ -101,6 +117,13 @@ KindCost MeasureOstravue(const std::string& binary, const std::string& kind, con
   return cost;
 }
 
+// This program's own path, for its --noop-child.
+std::string SelfPath(const char* argv0) {
+  char path[4096];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string(argv0);
+}
+
 std::string Ratio(double peer, double ours) {
   if (peer < 0 || ours <= 0) return "n/a";
   char buf[32];
@@ -108,20 +131,41 @@ std::string Ratio(double peer, double ours) {
   return buf;
 }
 
-void PrintCosts(const std::vector<KindCost>& ours, const std::vector<PeerFigure>& exporter,
+std::string Cell(double value) {
+  if (value < 0) return "n/a";
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.3f", value);
+  return buf;
+}
+
+void PrintCosts(const std::vector<KindCost>& ours, const std::vector<FloorFigure>& floors,
+                const KindCost& noop, const std::vector<PeerFigure>& exporter,
                 const std::vector<PeerFigure>& plugins, const PeerFigure& spawn) {
   std::printf("\n### Cost per check (CPU milliseconds per check)\n\n");
-  std::printf("| kind | ostravue | checks (failed) | blackbox exporter | ratio | plugin | plugin CPU | ratio |\n");
-  std::printf("|---|---|---|---|---|---|---|---|\n");
+  std::printf("| kind | ostravue | checks (failed) | floor | ostravue / floor | blackbox exporter | ratio | plugin | plugin CPU | ratio |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
   for (std::size_t i = 0; i < ours.size(); ++i) {
     const auto& o = ours[i];
-    std::printf("| %s | %.3f | %zu (%zu) | %.3f | %s | %s | %.3f | %s |\n", o.Kind.c_str(), o.CpuMsPerCheck,
-                o.Checks, o.Failures, exporter[i].CpuMsPerCheck, Ratio(exporter[i].CpuMsPerCheck, o.CpuMsPerCheck).c_str(),
-                plugins[i].Name.c_str(), plugins[i].CpuMsPerCheck,
-                Ratio(plugins[i].CpuMsPerCheck, o.CpuMsPerCheck).c_str());
+    std::printf("| %s | %.3f | %zu (%zu) | %s | %s | %.3f | %s | %s | %.3f | %s |\n", o.Kind.c_str(), o.CpuMsPerCheck,
+                o.Checks, o.Failures, Cell(floors[i].CpuMsPerExchange).c_str(),
+                Ratio(o.CpuMsPerCheck, floors[i].CpuMsPerExchange).c_str(), exporter[i].CpuMsPerCheck,
+                Ratio(exporter[i].CpuMsPerCheck, o.CpuMsPerCheck).c_str(), plugins[i].Name.c_str(),
+                plugins[i].CpuMsPerCheck, Ratio(plugins[i].CpuMsPerCheck, o.CpuMsPerCheck).c_str());
   }
+  std::printf("| %s | %.3f | %zu (%zu) | - | - | - | - | - | - | - |\n", noop.Kind.c_str(), noop.CpuMsPerCheck,
+              noop.Checks, noop.Failures);
   for (const auto& o : ours)
     if (o.Failures) std::printf("Note: ostravue %s: %zu failed checks, first: %s\n", o.Kind.c_str(), o.Failures, o.FirstFailure.c_str());
+  if (noop.Failures) std::printf("Note: no-op: %zu failed checks, first: %s\n", noop.Failures, noop.FirstFailure.c_str());
+  for (std::size_t i = 0; i < floors.size(); ++i)
+    if (floors[i].Failures || floors[i].CpuMsPerExchange < 0)
+      std::printf("Note: %s floor: %d of %d exchanges failed, first: %s\n", ours[i].Kind.c_str(), floors[i].Failures,
+                  floors[i].Exchanges, floors[i].Note.c_str());
+  std::printf("\nFloor: the same exchange as a plain loop of system calls in this process (a new socket each\n"
+              "time; CPU of the looping thread, %d exchanges). No-op: as many items, whose check does nothing,\n"
+              "under the same headless engine: the engine's own cost per cycle.\n",
+              floors.empty() ? 0 : floors[0].Exchanges);
+  std::printf("The ping floor used a %s.\n", floors.size() > 1 ? floors[1].Note.c_str() : "-");
   std::printf("\nOne process spawn (/bin/true): %.3f ms CPU.\n", spawn.CpuMsPerCheck);
   for (const auto& p : exporter)
     if (p.Failures) std::printf("Note: %s: %d of %d probes failed.\n", p.Name.c_str(), p.Failures, p.Runs);
@@ -170,12 +214,21 @@ void MeasureStartup(const std::string& binary, const Targets& targets, int items
               items, all ? "" : ">", allWall, rss / 1024.0, peak / 1024.0);
 }
 
-void MeasureCosts(const std::string& binary, const Targets& targets, const Sizes& sizes) {
+void MeasureCosts(const std::string& binary, const std::string& self, const Targets& targets,
+                  const Sizes& sizes) {
+  const std::vector<std::string> headless = {binary, "--headless", "--data-dir"};
   std::vector<KindCost> ours = {
-      MeasureOstravue(binary, "HTTP", HttpItem(targets.HttpUrl), sizes.ItemsPerKind, sizes.CostSeconds),
-      MeasureOstravue(binary, "PING", PingItem(targets.PingHost), sizes.ItemsPerKind, sizes.CostSeconds),
-      MeasureOstravue(binary, "DNS", DnsItem(targets.DnsServer, "www.example.test"), sizes.ItemsPerKind,
+      MeasureOstravue(headless, "HTTP", HttpItem(targets.HttpUrl), sizes.ItemsPerKind, sizes.CostSeconds),
+      MeasureOstravue(headless, "PING", PingItem(targets.PingHost), sizes.ItemsPerKind, sizes.CostSeconds),
+      MeasureOstravue(headless, "DNS", DnsItem(targets.DnsServer, "www.example.test"), sizes.ItemsPerKind,
                       sizes.CostSeconds),
+  };
+  const KindCost noop = MeasureOstravue({self, "--noop-child"}, "no-op", ItemSpec{NoopKindCode, "-", "", 1, true},
+                                        sizes.ItemsPerKind, sizes.CostSeconds);
+  std::vector<FloorFigure> floors = {
+      HttpFloor(targets.NginxPort, sizes.FloorExchanges),
+      PingFloor(targets.PingHost, sizes.FloorExchanges),
+      DnsFloor(targets.DnsServer, "www.example.test", sizes.FloorExchanges),
   };
   auto exporter = MeasureBlackboxExporter({{"http_2xx", targets.HttpUrl},
                                            {"icmp", targets.PingHost},
@@ -190,18 +243,61 @@ void MeasureCosts(const std::string& binary, const Targets& targets, const Sizes
                     sizes.PluginRuns),
   };
   auto spawn = MeasurePlugin("/bin/true", {"/bin/true"}, sizes.PluginRuns);
-  PrintCosts(ours, exporter, pluginFigures, spawn);
+  PrintCosts(ours, floors, noop, exporter, pluginFigures, spawn);
+}
+
+// Goals of a capacity step: at least 95% of the schedule, no failure, p99
+// lateness under 250 ms.
+bool CapacityStepPasses(const ScaleRun& run) {
+  return run.Started && run.CompletedShare() >= 0.95 && run.Lines.Failed == 0 && run.Lines.P99Lateness < 0.25;
+}
+
+// Steps the number of HTTP items up until a step misses a goal; prints
+// each step with nginx's CPU per request over the same step.
+void MeasureCapacity(const std::string& binary, const Targets& targets, const Sizes& sizes) {
+  std::printf("\n### Capacity: HTTP items on 1-second intervals, goals >= 95%% of the schedule, no failure, "
+              "p99 lateness < 250 ms\n\n");
+  std::printf("| %s | CPU (of one core) | nginx CPU per request | passes |\n", ScaleColumns);
+  std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
+  int capacity = 0;
+  int failedAt = 0;
+  for (int items : sizes.CapacityItems) {
+    testsupport::TempDir dir("ostravue-bench-capacity");
+    WriteItemsFile(dir.Path(), HttpItem(targets.HttpUrl), items);
+    const double nginx0 = ProcessTreeCpuSeconds(targets.NginxPid);
+    HeadlessRun process(binary, dir.Path());
+    const ScaleRun run = MeasureScaleRun(process, items, sizes.CapacitySeconds);
+    const double nginx1 = ProcessTreeCpuSeconds(targets.NginxPid);
+    // Every check of the process, first round included, is one request.
+    const std::size_t requests = process.LineCount();
+    const bool passes = CapacityStepPasses(run);
+    std::printf("| %s | %.0f%% | %s ms | %s |\n", ScaleCells(run).c_str(), 100.0 * run.Cpu,
+                Cell(requests ? (nginx1 - nginx0) * 1000.0 / static_cast<double>(requests) : -1).c_str(),
+                passes ? "yes" : "no");
+    std::fflush(stdout);
+    if (!passes) {
+      failedAt = items;
+      break;
+    }
+    capacity = items;
+  }
+  if (failedAt)
+    std::printf("\nCapacity: %d HTTP items at 1 s (the step of %d missed a goal).\n", capacity, failedAt);
+  else
+    std::printf("\nCapacity: at least %d HTTP items at 1 s (every step passed).\n", capacity);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && !std::strcmp(argv[1], "--noop-child")) return NoopChild(argv[2]);
   Sizes sizes;
   std::string binary = OSTRAVUE_BINARY;
   bool skipScale = false;
   bool skipCosts = false;
   bool skipStartup = false;
   bool skipMetrics = false;
+  bool skipCapacity = false;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--smoke")) sizes = SmokeSizes();
     else if (!std::strcmp(argv[i], "--binary") && i + 1 < argc) binary = argv[++i];
@@ -209,10 +305,11 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--skip-costs")) skipCosts = true;
     else if (!std::strcmp(argv[i], "--skip-startup")) skipStartup = true;
     else if (!std::strcmp(argv[i], "--skip-metrics")) skipMetrics = true;
+    else if (!std::strcmp(argv[i], "--skip-capacity")) skipCapacity = true;
     else {
       std::fprintf(stderr,
                    "usage: ostravue_bench [--smoke] [--binary PATH] [--skip-costs] [--skip-scale] "
-                   "[--skip-startup] [--skip-metrics]\n");
+                   "[--skip-capacity] [--skip-startup] [--skip-metrics]\n");
       return 2;
     }
   }
@@ -224,9 +321,10 @@ int main(int argc, char** argv) {
   Targets targets;
   targets.HttpUrl = nginx.HttpUrl("/");
   targets.NginxPort = nginx.HttpPort();
+  targets.NginxPid = nginx.Pid();
 
   std::printf("## Ostravue benchmark (%s)\n", sizes.ItemsPerKind < 10 ? "smoke sizes" : "full sizes");
-  if (!skipCosts) MeasureCosts(binary, targets, sizes);
+  if (!skipCosts) MeasureCosts(binary, SelfPath(argv[0]), targets, sizes);
 
   if (!skipScale) {
     std::printf("\n### Scale: HTTP items on 1-second intervals against local nginx\n\n");
@@ -234,6 +332,8 @@ int main(int argc, char** argv) {
     std::printf("|---|---|---|---|---|---|---|---|---|\n");
     for (int n : sizes.ScaleItems) MeasureScale(binary, targets, n, sizes.ScaleSeconds);
   }
+
+  if (!skipCapacity) MeasureCapacity(binary, targets, sizes);
 
   if (!skipStartup) {
     std::printf("\n### Start-up\n\n| what | time | memory |\n|---|---|---|\n");

@@ -61,6 +61,8 @@ class NginxServer {
   // log until it holds `text` or the time-out passes; returns the log.
   std::string WaitForAccessLog(const std::string& text, int timeoutMs = 5000) const;
   std::string ErrorLog() const;
+  // The master process (its workers are its children); -1 when not running.
+  pid_t Pid() const { return Process_ ? Process_->Pid() : -1; }
 
   static constexpr const char* kWelcomeBody =
       "<html><body>Welcome to the Ostravue test page</body></html>\n";
