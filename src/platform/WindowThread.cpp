@@ -61,15 +61,29 @@ bool THeadlessEventLoop::RunOnWindowThread(std::function<void()> fn) {
     return true;
   }
   if (Quitting) return false;
-  auto call = std::make_shared<Call>();
+  // No allocation per hand-over: the record is this thread's own. The
+  // loop holds a reference while it serves it, so its wake-up may come
+  // after we have returned.
+  const std::shared_ptr<Call> call = ThisThreadsCall();
   call->Fn = std::move(fn);
+  call->Error = nullptr;
+  call->Started = false;
+  call->Done = false;
   Calls.push_back(call);
   Wake.notify_one();
   // A call the loop has begun always finishes before we return: its
   // procedure may refer to this caller's stack.
   call->Finished.wait(lock, [&] { return call->Done || (Quitting && !call->Started); });
-  if (call->Error) std::rethrow_exception(call->Error);
-  return call->Done;
+  // The procedure's captures go now, not at this thread's next hand-over.
+  std::function<void()>().swap(call->Fn);
+  const bool done = call->Done;
+  if (call->Error) std::rethrow_exception(std::exchange(call->Error, nullptr));
+  return done;
+}
+
+std::shared_ptr<THeadlessEventLoop::Call> THeadlessEventLoop::ThisThreadsCall() {
+  thread_local const std::shared_ptr<Call> call = std::make_shared<Call>();
+  return call;
 }
 
 void THeadlessEventLoop::Post(std::function<void()> fn) {
@@ -137,7 +151,11 @@ void THeadlessEventLoop::Run() {
       }
       lock.lock();
       call->Done = true;
+      // Woken after the mutex is free, the caller does not block on it
+      // again; `call` keeps the record alive until then.
+      lock.unlock();
       call->Finished.notify_one();
+      lock.lock();
       continue;
     }
     if (RunDueTimer(lock)) continue;

@@ -83,6 +83,9 @@ class THeadlessEventLoop : public TWindowThread {
     // every finished call.
     std::condition_variable Finished;
   };
+  // The call record of the calling thread, made once per thread and reused
+  // for each of its hand-overs (a thread waits for one call at a time).
+  static std::shared_ptr<Call> ThisThreadsCall();
   struct Timer {
     std::chrono::milliseconds Interval;
     std::chrono::steady_clock::time_point Due;
