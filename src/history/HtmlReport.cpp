@@ -12,6 +12,7 @@
 #include "history/RangeStatistics.h"
 #include "history/ReportChart.h"
 #include "platform/AtomicFile.h"
+#include "platform/DataPaths.h"
 #include "platform/FileIo.h"
 #include "platform/TextUtil.h"
 
@@ -86,15 +87,6 @@ std::string_view WithoutDetailTable(std::string_view text, std::string& storage)
   return storage;
 }
 
-std::string ExecutableFolder() {
-  char path[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return ".";
-  std::string exe(path, static_cast<std::size_t>(n));
-  const std::size_t slash = exe.rfind('/');
-  return slash == std::string::npos ? std::string(".") : exe.substr(0, slash);
-}
-
 bool IsRegularFile(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -163,16 +155,7 @@ std::string FindReportTemplate(const std::vector<std::string>& folders) {
   throw std::runtime_error("Report template " + first + "/report.html does not exist!");
 }
 
-std::string FindReportTemplate() {
-  std::vector<std::string> folders = {ExecutableFolder()};
-#ifdef OSTRAVUE_DATA_INSTALL_DIR
-  folders.emplace_back(OSTRAVUE_DATA_INSTALL_DIR);
-#endif
-#ifdef OSTRAVUE_DATA_SOURCE_DIR
-  folders.emplace_back(OSTRAVUE_DATA_SOURCE_DIR);
-#endif
-  return FindReportTemplate(folders);
-}
+std::string FindReportTemplate() { return FindReportTemplate(DataFolders()); }
 
 std::string ReadReportTemplate(const std::string& path) { return ReadWholeFile(path); }
 

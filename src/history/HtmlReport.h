@@ -49,10 +49,10 @@ std::string BuildHtmlReport(std::string_view reportTemplate, const TReportItem& 
                             TDateTime rangeStart, TDateTime rangeEnd, const TMonitorSnapshot& range,
                             bool failureDetail);
 
-// The template "report.html": beside the executable, then in the installed
-// data folder, then in the source tree's data folder (a program run from its
-// build folder). Raises std::runtime_error "Report template PATH does not
-// exist!" naming the place beside the executable when none exists.
+// The template "report.html" in the program's data folders (DataFolders():
+// EXE/../share/ostravue, then the source tree's data folder for a program run
+// from its build folder). Raises std::runtime_error "Report template PATH
+// does not exist!" naming the installed place when none holds it.
 std::string FindReportTemplate();
 // The same search over given folders, for tests.
 std::string FindReportTemplate(const std::vector<std::string>& folders);

@@ -1,7 +1,8 @@
 #include "ui/HelpFile.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
+
+#include "platform/DataPaths.h"
 
 namespace ui {
 
@@ -19,13 +20,8 @@ QString FindHelpFile(const QStringList& folders, TLanguage language) {
 }
 
 QString FindHelpFile() {
-  QStringList folders{QCoreApplication::applicationDirPath()};
-#ifdef OSTRAVUE_DATA_INSTALL_DIR
-  folders << QString::fromUtf8(OSTRAVUE_DATA_INSTALL_DIR);
-#endif
-#ifdef OSTRAVUE_DATA_SOURCE_DIR
-  folders << QString::fromUtf8(OSTRAVUE_DATA_SOURCE_DIR);
-#endif
+  QStringList folders;
+  for (const std::string& folder : DataFolders()) folders << QString::fromStdString(folder);
   return FindHelpFile(folders, CurrentLanguage());
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The help page: "help/index.html" in Chinese, "help/index_en.html" in
-// English; beside the program, then in the installed data folder, then in the
-// source tree (a program run from its build folder).
+// English; in the program's data folders (platform/DataPaths:
+// EXE/../share/ostravue, then the source tree for a program run from its
+// build folder).
 
 #include <QString>
 #include <QStringList>
