@@ -10,7 +10,7 @@ JOBS ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 ARGS ?=
 
-.PHONY: deps deps-build deps-test build run test check-layers test-asan test-tsan fuzz-smoke bench-smoke clean
+.PHONY: deps deps-build deps-test build run test check-layers test-asan test-tsan fuzz-smoke bench-smoke package clean
 
 # scripts/install-deps.sh installs one command's packages (build, test, bench);
 # `make deps` installs all of them.
@@ -57,6 +57,14 @@ fuzz-smoke:
 
 bench-smoke:
 	bash bench/run.sh --smoke --build build-asan
+
+# The Debian package of the plain build, for the /usr prefix:
+# build/ostravue_VERSION_ARCH.deb (scripts/check-deb-install.sh tries it in a
+# clean Debian 12 root).
+package: deps-build
+	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr
+	cmake --build build -j $(JOBS) --target ostravue
+	cd build && cpack -G DEB
 
 clean:
 	rm -rf build build-asan build-tsan build-fuzz

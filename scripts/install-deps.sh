@@ -20,6 +20,8 @@ build=(
   qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   qt6-translations-l10n qt6-qpa-plugins fonts-wqy-microhei libxcb1-dev
   libmicrohttpd-dev xdg-utils
+  # the Debian package (make package): CPack's dependency scan
+  dpkg-dev file
 )
 test=(
   libgtest-dev libgmock-dev
@@ -32,6 +34,9 @@ test=(
   util-linux procps iproute2
   # GUI screenshots on a virtual display, the metrics scrape, the desktop entry
   xvfb xauth imagemagick prometheus desktop-file-utils
+  # the installed tree's checks: the units (systemd-analyze), the man page,
+  # and the logrotate file
+  systemd man-db logrotate
   # the benchmark smoke run: peak memory of the history read-back (nginx and
   # dnsmasq, its other peers, are above)
   time
