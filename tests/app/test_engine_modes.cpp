@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -13,6 +14,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/ChildProcess.h"
 
@@ -185,6 +187,74 @@ TEST_F(EngineModes, SighupReloadsTheDataFilesAndKeepsWhatDidNotChange) {
   EXPECT_EQ(CheckLines(output, "changed"), 2) << output;
   EXPECT_EQ(CheckLines(output, "added"), 1) << output;
   EXPECT_EQ(CheckLines(output, "removed"), 1) << output;
+}
+
+// The check times (seconds since the epoch, local) of item NAME's lines
+// from offset `from` of the output on.
+std::vector<std::time_t> CheckTimes(const std::string& output, const std::string& name,
+                                    std::size_t from = 0) {
+  std::vector<std::time_t> times;
+  const std::regex line("(?:^|\n)" + name + R"( -- \w+ -- (\d{4})-(\d\d)-(\d\d) (\d\d):(\d\d):(\d\d) -- )");
+  for (auto it = std::sregex_iterator(output.begin() + static_cast<std::ptrdiff_t>(from),
+                                      output.end(), line);
+       it != std::sregex_iterator(); ++it) {
+    std::tm tm{};
+    tm.tm_year = std::stoi((*it)[1]) - 1900;
+    tm.tm_mon = std::stoi((*it)[2]) - 1;
+    tm.tm_mday = std::stoi((*it)[3]);
+    tm.tm_hour = std::stoi((*it)[4]);
+    tm.tm_min = std::stoi((*it)[5]);
+    tm.tm_sec = std::stoi((*it)[6]);
+    tm.tm_isdst = -1;
+    times.push_back(std::mktime(&tm));
+  }
+  return times;
+}
+
+TEST_F(EngineModes, SighupKeepsAnUnchangedItemCheckingWithoutAGap) {
+  // Every item checks each second, so a stop shows as a gap in its lines.
+  const std::string settings = "]\r\nServiceType=0\r\nHost=" + DeadUrl() +
+                               "\r\nRunOnStartUp=1\r\nInterval=1\r\n";
+  WriteItems("[kept" + settings + "[removed" + settings);
+  auto program = Headless();
+  ASSERT_TRUE(WaitForOutput(*program, [](const std::string& out) {
+    return CheckLines(out, "kept") >= 2 && CheckLines(out, "removed") >= 2;
+  })) << program->Output();
+
+  WriteItems("[kept" + settings + "[added" + settings);
+  program->Signal(SIGHUP);
+  const std::string reloaded = "Configuration reloaded: 1 kept, 0 replaced, 1 added, 1 removed\n";
+  ASSERT_TRUE(WaitForOutput(*program, [&](const std::string& out) {
+    return out.find(reloaded) != std::string::npos;
+  })) << program->Output();
+
+  // A broken items file: nothing changes, the items go on.
+  const std::string items = Root / "Ostravue/MonitorItems.txt";
+  std::filesystem::remove(items);
+  std::filesystem::create_directory(items);
+  program->Signal(SIGHUP);
+  ASSERT_TRUE(WaitForOutput(*program, [](const std::string& out) {
+    return out.find("Configuration not reloaded: ") != std::string::npos;
+  })) << program->Output();
+  const std::size_t brokenAt = program->Output().find("Configuration not reloaded: ");
+  EXPECT_TRUE(WaitForOutput(*program, [&](const std::string& out) {
+    return CheckTimes(out, "kept", brokenAt).size() >= 3 &&
+           CheckTimes(out, "added", brokenAt).size() >= 3;
+  })) << program->Output();
+
+  program->Signal(SIGTERM);
+  ASSERT_TRUE(program->Wait(2s).has_value()) << "still running 2 s after SIGTERM";
+  const std::string output = program->Output();
+  const std::size_t reloadedAt = output.find(reloaded);
+  // A stop is a request: a check already under way may still print its
+  // line, but no check starts after it (the run went on for 3 s more).
+  EXPECT_LE(CheckTimes(output, "removed", reloadedAt).size(), 1U) << output;
+  // The kept item's checks go on through both reloads at their interval,
+  // with a few seconds of slack for a loaded machine.
+  const auto kept = CheckTimes(output, "kept");
+  ASSERT_GE(kept.size(), 5U) << output;
+  for (std::size_t i = 1; i < kept.size(); ++i)
+    EXPECT_LE(kept[i] - kept[i - 1], 4) << "a gap before kept's check " << i << "\n" << output;
 }
 
 TEST_F(EngineModes, CheckReportsErrorWithExitOneAndWritesNoLog) {
