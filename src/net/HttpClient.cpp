@@ -24,10 +24,58 @@ void GlobalInitOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-struct CurlDeleter {
-  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+// Easy handles go back to a small pool after a transfer and serve the next
+// one: making a handle (its buffers, and on its first transfer the multi
+// handle behind curl_easy_perform with that one's wake-up socket pair) cost
+// as much as a third of a check. Nothing a check observes is carried over:
+// curl_easy_reset clears every option and the authentication state, and
+// the options that keep state across transfers are switched off for every
+// transfer (see Configure): no connection outlives its transfer, no name
+// lookup is cached, no TLS session is resumed. The pool holds at most
+// MaxIdleHandles; more handles exist only while more checks run at once.
+class HandlePool {
+ public:
+  CURL* Take() {
+    {
+      std::lock_guard lock(Mutex);
+      if (!Idle.empty()) {
+        CURL* curl = Idle.back();
+        Idle.pop_back();
+        return curl;
+      }
+    }
+    return curl_easy_init();
+  }
+
+  void Give(CURL* curl) {
+    curl_easy_reset(curl);
+    {
+      std::lock_guard lock(Mutex);
+      if (Idle.size() < MaxIdleHandles) {
+        Idle.push_back(curl);
+        return;
+      }
+    }
+    curl_easy_cleanup(curl);
+  }
+
+ private:
+  static constexpr std::size_t MaxIdleHandles = 16;
+  std::mutex Mutex;
+  std::vector<CURL*> Idle;
 };
-using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
+
+// Never destroyed: a monitor thread may still finish a transfer while the
+// process exits.
+HandlePool& Handles() {
+  static HandlePool* pool = new HandlePool;
+  return *pool;
+}
+
+struct CurlReturn {
+  void operator()(CURL* curl) const { Handles().Give(curl); }
+};
+using CurlHandle = std::unique_ptr<CURL, CurlReturn>;
 
 // What the callbacks gather during one transfer.
 struct Transfer {
@@ -166,6 +214,12 @@ void Configure(CURL* curl, const THttpRequest& request, Transfer& transfer, char
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  // Each check sees the server and its address as they are now: the
+  // transfer's connections close when it ends (a reused handle keeps none
+  // for the next check), and no name lookup or TLS session is kept.
+  curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+  curl_easy_setopt(curl, CURLOPT_DNS_CACHE_TIMEOUT, 0L);
+  curl_easy_setopt(curl, CURLOPT_SSL_SESSIONID_CACHE, 0L);
   curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, request.FollowRedirects ? 1L : 0L);
@@ -220,7 +274,7 @@ THttpResponse HttpRequest(const THttpRequest& request) {
     throw EHttpError(e.what());
   }
   GlobalInitOnce();
-  CurlHandle curl(curl_easy_init());
+  CurlHandle curl(Handles().Take());
   if (!curl) throw EHttpError("HTTP client could not be created (curl_easy_init failed)");
   Transfer transfer;
   transfer.Curl = curl.get();
