@@ -8,11 +8,14 @@
 
 #include "engine/UnitBaseMonitorItem.h"
 #include "platform/OperatorMessages.h"
+#include "platform/ThreadStack.h"
 #include "platform/Ticks.h"
 
 // ---- Registry of live threads -----------------------------------------------
 
 namespace {
+
+constexpr std::uint64_t LongWaitMs = 60 * 1000;
 
 std::mutex RegistryMutex;
 std::condition_variable RegistryChanged;
@@ -192,6 +195,10 @@ void TdoMonitor::DoMonitored() {
 }
 
 void TdoMonitor::Sleep(std::uint64_t milliseconds) {
+  // A thread that waits long gives back the stack pages its check used:
+  // thousands of idle items then hold a page or two of stack each. (Short
+  // waits keep them: the next check would only fault them in again.)
+  if (milliseconds >= LongWaitMs) ReleaseUnusedStackPages();
   std::mutex mutex;
   std::condition_variable_any wake;
   std::unique_lock lock(mutex);
