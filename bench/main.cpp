@@ -31,8 +31,8 @@ using namespace bench;
 namespace {
 
 struct Sizes {
-  int ItemsPerKind = 50;
-  double CostSeconds = 20;
+  int ItemsPerKind = 200;
+  double CostSeconds = 30;
   int Probes = 300;
   double ProbeRate = 50;
   int PluginRuns = 100;

@@ -70,7 +70,11 @@ bool THeadlessEventLoop::RunOnWindowThread(std::function<void()> fn) {
   call->Started = false;
   call->Done = false;
   Calls.push_back(call);
+  // The loop is woken with the mutex free, so that it does not wake only to
+  // wait for it; the call may be served before we wait below.
+  lock.unlock();
   Wake.notify_one();
+  lock.lock();
   // A call the loop has begun always finishes before we return: its
   // procedure may refer to this caller's stack.
   call->Finished.wait(lock, [&] { return call->Done || (Quitting && !call->Started); });
