@@ -26,6 +26,7 @@ fi
 mirror=${mirror:-http://deb.debian.org/debian}
 
 root=$(mktemp -d /var/tmp/ostravue-deb-root.XXXXXX)
+chmod 755 "$root"  # the root of a system: every user may enter it
 cleanup() {
   umount "$root/proc" 2>/dev/null || true
   rm -rf --one-file-system "$root"
@@ -57,8 +58,22 @@ in_root ostravue --data-dir /tmp/data --check loopback
 in_root ostravue --data-dir /tmp/data --report loopback --out /tmp/report.html
 grep -q loopback "$root/tmp/report.html"
 echo "report: $(wc -c <"$root/tmp/report.html") bytes from /usr/share/ostravue/report.html"
+
+# As the service runs it: a user without privileges or capabilities, whose
+# ping needs the datagram ICMP socket that systemd's default
+# net.ipv4.ping_group_range allows (set here in a network namespace of its
+# own, so the machine's setting stays as it is).
+echo "== --check as an unprivileged user, no capabilities"
+cp -a "$root/tmp/data" "$root/tmp/service-data"
+chown -R 61234:61234 "$root/tmp/service-data"
+unshare -n sh -c "ip link set lo up && sysctl -q -w net.ipv4.ping_group_range='0 2147483647' &&
+  chroot '$root' setpriv --reuid=61234 --regid=61234 --clear-groups --inh-caps=-all \
+    --bounding-set=-all --no-new-privs env -i PATH=/usr/bin:/bin \
+    ostravue --data-dir /tmp/service-data --check loopback"
+
 for f in /usr/share/applications/ostravue.desktop /usr/share/man/man1/ostravue.1 \
-  /lib/systemd/system/ostravue.service /etc/logrotate.d/ostravue; do
+  /usr/share/ostravue/help/index.html /usr/share/ostravue/translations/ostravue_en.qm \
+  /lib/systemd/system/ostravue.service /lib/systemd/user/ostravue.service /etc/logrotate.d/ostravue; do
   [ -f "$root$f" ] || { echo "check-deb-install: the package did not install $f" >&2; exit 1; }
 done
 echo "check-deb-install: $name installs and runs in a clean Debian 12 root"
