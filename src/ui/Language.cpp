@@ -7,6 +7,8 @@
 #include <QTranslator>
 #include <cstdlib>
 
+#include "platform/DataPaths.h"
+
 namespace ui {
 
 namespace {
@@ -41,11 +43,9 @@ TLanguage ChooseLanguage(const std::string& option) {
 }
 
 QStringList TranslationFolders() {
-  QStringList folders{QCoreApplication::applicationDirPath() +
-                      QStringLiteral("/../share/ostravue/translations")};
-#ifdef OSTRAVUE_DATA_INSTALL_DIR
-  folders << QString::fromUtf8(OSTRAVUE_DATA_INSTALL_DIR "/translations");
-#endif
+  QStringList folders;
+  for (const std::string& folder : DataFolders())
+    folders << QString::fromStdString(folder + "/translations");
 #ifdef OSTRAVUE_TRANSLATIONS_BUILD_DIR
   folders << QString::fromUtf8(OSTRAVUE_TRANSLATIONS_BUILD_DIR);
 #endif

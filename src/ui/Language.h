@@ -25,8 +25,8 @@ TLanguage ChooseLanguage(const std::string& option,
 TLanguage ChooseLanguage(const std::string& option);
 
 // The folders that may hold ostravue_en.qm, in the order they are tried:
-// the installed data beside the program (<exe>/../share/ostravue), the
-// configured install folder, then the build tree.
+// "translations" in each data folder (platform/DataPaths: the installed
+// data beside the program first), then the build tree's.
 QStringList TranslationFolders();
 
 // Installs the translators of `language` on the application: ours for
