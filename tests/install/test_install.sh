@@ -37,17 +37,22 @@ DESTDIR=$root cmake --install "$build" >"$work/install.log" || {
 p=$root$prefix
 echo "installed under $p"
 
-for f in bin/ostravue share/ostravue/report.html share/ostravue/help/index.html \
-  share/man/man1/ostravue.1 share/applications/ostravue.desktop \
-  share/icons/hicolor/scalable/apps/ostravue.svg share/doc/ostravue/items-file.md \
-  lib/systemd/system/ostravue.service lib/systemd/user/ostravue.service; do
+expected=(bin/ostravue share/ostravue/report.html share/man/man1/ostravue.1
+  share/doc/ostravue/items-file.md lib/systemd/system/ostravue.service lib/systemd/user/ostravue.service)
+gui=$(sed -n 's/^OSTRAVUE_GUI:BOOL=//p' "$build/CMakeCache.txt")
+[ "$gui" = ON ] && expected+=(share/ostravue/help/index.html share/ostravue/help/index_en.html
+  share/ostravue/translations/ostravue_en.qm share/applications/ostravue.desktop
+  share/icons/hicolor/scalable/apps/ostravue.svg)
+for f in "${expected[@]}"; do
   [ -f "$p/$f" ] || fail "the install has no $f"
 done
 logrotate_file=$(find "$root" -path '*/logrotate.d/ostravue' -type f)
 [ -n "$logrotate_file" ] || fail "the install has no logrotate.d/ostravue"
 
 # ---- The ecosystem's checks of the installed files --------------------------
-desktop-file-validate "$p/share/applications/ostravue.desktop" || fail "desktop-file-validate"
+if [ "$gui" = ON ]; then
+  desktop-file-validate "$p/share/applications/ostravue.desktop" || fail "desktop-file-validate"
+fi
 
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$p/share/man/man1/ostravue.1" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "man --warnings: $warnings"
