@@ -49,6 +49,10 @@ class HandlePool {
 
   void Give(CURL* curl) {
     curl_easy_reset(curl);
+    // The reset clears CURLOPT_NOSIGNAL too. Without it curl_easy_cleanup
+    // swaps SIGPIPE's handler and back (three sigaction calls, each taking
+    // the process's signal lock, which thousands of threads then contend).
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     {
       std::lock_guard lock(Mutex);
       if (Idle.size() < MaxIdleHandles) {
