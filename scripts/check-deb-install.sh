@@ -15,15 +15,7 @@ deb=${1:-$(ls -t build/ostravue_*.deb 2>/dev/null | head -n 1)}
 [ "$(id -u)" -eq 0 ] || { echo "check-deb-install: run as root (debootstrap, chroot)" >&2; exit 2; }
 command -v debootstrap >/dev/null || { echo "check-deb-install: install debootstrap" >&2; exit 2; }
 
-# The mirror of this machine's Debian sources (deb822 or one-line form), not
-# the security archive.
-mirror=$(cat /etc/apt/sources.list.d/*.sources 2>/dev/null | sed -n 's/^URIs: *//p' | tr ' ' '\n' |
-  grep -v security | head -n 1 || true)
-if [ -z "$mirror" ]; then
-  mirror=$(grep -hs '^deb ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list | awk '{print $2}' |
-    grep -v security | head -n 1 || true)
-fi
-mirror=${mirror:-http://deb.debian.org/debian}
+mirror=$(bash scripts/debian-mirror.sh)
 
 root=$(mktemp -d /var/tmp/ostravue-deb-root.XXXXXX)
 chmod 755 "$root"  # the root of a system: every user may enter it

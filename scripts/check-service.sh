@@ -20,13 +20,7 @@ for tool in debootstrap systemd-nspawn; do
     { echo "check-service: $tool is missing (apt-get install debootstrap systemd-container)" >&2; exit 2; }
 done
 
-mirror=$(cat /etc/apt/sources.list.d/*.sources 2>/dev/null | sed -n 's/^URIs: *//p' | tr ' ' '\n' |
-  grep -v security | head -n 1 || true)
-if [ -z "$mirror" ]; then
-  mirror=$(grep -hs '^deb ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list | awk '{print $2}' |
-    grep -v security | head -n 1 || true)
-fi
-mirror=${mirror:-http://deb.debian.org/debian}
+mirror=$(bash scripts/debian-mirror.sh)
 
 root=$(mktemp -d /var/tmp/ostravue-service-root.XXXXXX)
 chmod 755 "$root"
