@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/UnitBaseMonitorItem.h"
+#include "platform/FutexHash.h"
 #include "platform/OperatorMessages.h"
 #include "platform/ThreadStack.h"
 #include "platform/Ticks.h"
@@ -104,10 +105,14 @@ void TdoMonitor::Launch(std::shared_ptr<TbaseMonitorItem> item,
                         std::shared_ptr<TWindowThread> windowThread) {
   std::unique_ptr<TdoMonitor> self(new TdoMonitor(std::move(item), std::move(notificator),
                                                   std::move(stop), std::move(windowThread)));
+  int live = 0;
   {
     std::lock_guard lock(RegistryMutex);
-    ++LiveThreads;
+    live = ++LiveThreads;
   }
+  // Thousands of sleeping monitor threads would crowd the kernel's futex
+  // buckets that every hand-over's wake-up searches (platform/FutexHash.h).
+  GrowFutexHashFor(static_cast<std::size_t>(live));
   // A std::function must be copyable; the run itself is handed over once.
   auto run = std::make_shared<std::unique_ptr<TdoMonitor>>(std::move(self));
   try {

@@ -15,6 +15,7 @@
 #include "engine/AlertDispatcher.h"
 #include "engine/MonitorThread.h"
 #include "engine/UnitBaseMonitorItem.h"
+#include "platform/FutexHash.h"
 #include "platform/OperatorMessages.h"
 #include "platform/WindowThread.h"
 #include "support/FakeMonitorItem.h"
@@ -315,6 +316,27 @@ TEST_F(MonitorThread, ItemLivesUntilItsLastThreadEnds) {
   weak.lock()->Stop();
   ASSERT_TRUE(WaitForMonitorThreads(2s));
   EXPECT_TRUE(weak.expired());
+}
+
+// Every check's hand-over wakes a thread while the others sleep on their
+// futexes; the kernel's table of those must grow with the threads.
+TEST_F(MonitorThread, ManySleepingThreadsWidenTheFutexHash) {
+  constexpr int Threads = 300;
+  std::vector<std::shared_ptr<FakeMonitorItem>> items;
+  for (int i = 0; i < Threads; ++i) {
+    auto item = std::make_shared<FakeMonitorItem>();
+    item->Name = "svc" + std::to_string(i);
+    item->Interval = 3600;
+    item->MaxrecordListed = 99;
+    item->Start();
+    items.push_back(std::move(item));
+  }
+  ASSERT_TRUE(WaitFor([&] { return LiveMonitorThreads() == Threads; }));
+  const long slots = FutexHashSlots();
+  for (auto& item : items) item->Stop();
+  ASSERT_TRUE(WaitForMonitorThreads(5s));
+  if (slots <= 0) GTEST_SKIP() << "this kernel keeps no futex hash per process (Linux 6.16 and later do)";
+  EXPECT_GE(slots, static_cast<long>(FutexHashSlotsFor(Threads)));
 }
 
 }  // namespace
