@@ -141,6 +141,15 @@ int OnProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t 
   return 0;
 }
 
+// No connection outlives its check, and the request says so: the server
+// then closes first and keeps the closed connection's TIME_WAIT, instead of
+// this host, whose ports to one server would run out at a few hundred
+// checks a second. Built once; curl only reads the list.
+curl_slist* CloseHeader() {
+  static curl_slist* const header = curl_slist_append(nullptr, "Connection: close");
+  return header;
+}
+
 curl_proxytype ProxyType(THttpProxyKind kind) {
   switch (kind) {
     case THttpProxyKind::Socks4: return CURLPROXY_SOCKS4;
@@ -224,6 +233,7 @@ void Configure(CURL* curl, const THttpRequest& request, Transfer& transfer, char
   curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
   curl_easy_setopt(curl, CURLOPT_DNS_CACHE_TIMEOUT, 0L);
   curl_easy_setopt(curl, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, CloseHeader());
   curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, request.FollowRedirects ? 1L : 0L);

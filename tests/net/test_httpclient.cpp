@@ -246,6 +246,17 @@ TEST_F(HttpClientTest, AProxyWithoutAServerFailsInsteadOfGoingDirect) {
   }
 }
 
+// The client never reuses a connection, and tells the server so: the server
+// closes first and holds the TIME_WAIT, not this host's ports.
+TEST_F(HttpClientTest, EveryRequestAsksTheServerToClose) {
+  for (const auto method : {net::THttpMethod::Head, net::THttpMethod::Get}) {
+    ScriptedHttpServer server("HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    net::HttpRequest(Request(server.Url("/"), method));
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_THAT(server.Requests()[0], HasSubstr("\r\nConnection: close\r\n"));
+  }
+}
+
 TEST_F(HttpClientTest, PostSendsEncodedFormFields) {
   ScriptedHttpServer server("HTTP/1.1 200 OK\r\nContent-Length: 6\r\nConnection: close\r\n\r\nposted");
   auto request = Request(server.Url("/form"), net::THttpMethod::Post);
