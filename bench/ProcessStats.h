@@ -24,6 +24,10 @@ std::uint64_t PeakRssKiB(pid_t pid);
 std::uint64_t RssKiB(pid_t pid);
 // User + system CPU seconds of this process's waited-for children.
 double ChildrenCpuSeconds();
+// Connections the kernel dropped since boot because a listening socket's
+// accept queue was full (TcpExt ListenOverflows in /proc/net/netstat); each
+// one costs its client a SYN retry a second or more later. 0 when unknown.
+std::uint64_t ListenOverflows();
 // Seconds on a monotonic clock.
 double MonotonicSeconds();
 

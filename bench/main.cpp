@@ -253,27 +253,31 @@ bool CapacityStepPasses(const ScaleRun& run) {
 }
 
 // Steps the number of HTTP items up until a step misses a goal; prints
-// each step with nginx's CPU per request over the same step.
+// each step with nginx's CPU per request and the connections its full
+// accept queue dropped over the same step.
 void MeasureCapacity(const std::string& binary, const Targets& targets, const Sizes& sizes) {
   std::printf("\n### Capacity: HTTP items on 1-second intervals, goals >= 95%% of the schedule, no failure, "
               "p99 lateness < 250 ms\n\n");
-  std::printf("| %s | CPU (of one core) | nginx CPU per request | passes |\n", ScaleColumns);
-  std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
+  std::printf("| %s | CPU (of one core) | nginx CPU per request | accept-queue overflows | passes |\n",
+              ScaleColumns);
+  std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
   int capacity = 0;
   int failedAt = 0;
   for (int items : sizes.CapacityItems) {
     testsupport::TempDir dir("ostravue-bench-capacity");
     WriteItemsFile(dir.Path(), HttpItem(targets.HttpUrl), items);
     const double nginx0 = ProcessTreeCpuSeconds(targets.NginxPid);
+    const std::uint64_t overflows0 = ListenOverflows();
     HeadlessRun process(binary, dir.Path());
     const ScaleRun run = MeasureScaleRun(process, items, sizes.CapacitySeconds);
     const double nginx1 = ProcessTreeCpuSeconds(targets.NginxPid);
+    const std::uint64_t overflows = ListenOverflows() - overflows0;
     // Every check of the process, first round included, is one request.
     const std::size_t requests = process.LineCount();
     const bool passes = CapacityStepPasses(run);
-    std::printf("| %s | %.0f%% | %s ms | %s |\n", ScaleCells(run).c_str(), 100.0 * run.Cpu,
+    std::printf("| %s | %.0f%% | %s ms | %llu | %s |\n", ScaleCells(run).c_str(), 100.0 * run.Cpu,
                 Cell(requests ? (nginx1 - nginx0) * 1000.0 / static_cast<double>(requests) : -1).c_str(),
-                passes ? "yes" : "no");
+                static_cast<unsigned long long>(overflows), passes ? "yes" : "no");
     std::fflush(stdout);
     if (!passes) {
       failedAt = items;
