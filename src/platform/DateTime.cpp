@@ -1,5 +1,6 @@
 #include "platform/DateTime.h"
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
 #include <charconv>
@@ -250,20 +251,21 @@ SecondsFields ToSeconds(TDateTime value) {
 std::string DateTimeToStr(TDateTime value) {
   const SecondsFields f = ToSeconds(value);
   if (f.Hour == 0 && f.Minute == 0 && f.Second == 0) {
-    return fmt::format("{:04}-{:02}-{:02}", f.Year, f.Month, f.Day);
+    return fmt::format(FMT_COMPILE("{:04}-{:02}-{:02}"), f.Year, f.Month, f.Day);
   }
-  return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", f.Year, f.Month, f.Day, f.Hour,
-                     f.Minute, f.Second);
+  // Compiled formats: two dates go into every check's log and output lines.
+  return fmt::format(FMT_COMPILE("{:04}-{:02}-{:02} {:02}:{:02}:{:02}"), f.Year, f.Month, f.Day,
+                     f.Hour, f.Minute, f.Second);
 }
 
 std::string TimeToStr(TDateTime value) {
   const SecondsFields f = ToSeconds(value);
-  return fmt::format("{:02}:{:02}:{:02}", f.Hour, f.Minute, f.Second);
+  return fmt::format(FMT_COMPILE("{:02}:{:02}:{:02}"), f.Hour, f.Minute, f.Second);
 }
 
 std::string DateToStr(TDateTime value) {
   const SecondsFields f = ToSeconds(value);
-  return fmt::format("{:04}-{:02}-{:02}", f.Year, f.Month, f.Day);
+  return fmt::format(FMT_COMPILE("{:04}-{:02}-{:02}"), f.Year, f.Month, f.Day);
 }
 
 std::optional<TDateTime> TryStrToDateTime(std::string_view text) {
