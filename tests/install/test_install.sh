@@ -41,7 +41,7 @@ expected=(bin/ostravue share/ostravue/report.html share/man/man1/ostravue.1
   share/doc/ostravue/items-file.md lib/systemd/system/ostravue.service lib/systemd/user/ostravue.service)
 gui=$(sed -n 's/^OSTRAVUE_GUI:BOOL=//p' "$build/CMakeCache.txt")
 [ "$gui" = ON ] && expected+=(share/ostravue/help/index.html share/ostravue/help/index_en.html
-  share/ostravue/translations/ostravue_en.qm share/applications/ostravue.desktop
+  share/ostravue/help/help.css share/ostravue/translations/ostravue_en.qm share/applications/ostravue.desktop
   share/icons/hicolor/scalable/apps/ostravue.svg)
 for f in "${expected[@]}"; do
   [ -f "$p/$f" ] || fail "the install has no $f"
