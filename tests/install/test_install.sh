@@ -11,17 +11,9 @@
 # own tools too.
 #   test_install.sh BUILD_DIR SOURCE_DIR
 # Exit 77 (skipped) without the rights to make a mount namespace.
-set -euo pipefail
-
+source "$(dirname "$0")/common.sh" install
 build=$1
 source=$2
-work=$(mktemp -d /tmp/ostravue-install.XXXXXX)
-trap 'rm -rf "$work"' EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
 
 unshare -m true 2>/dev/null || { echo "SKIP: cannot make a mount namespace (run as root)"; exit 77; }
 

@@ -5,16 +5,8 @@
 # and the file list, relative to the build's prefix. (The package itself is
 # installed and run in a clean Debian root by scripts/check-deb-install.sh.)
 #   test_package.sh BUILD_DIR
-set -euo pipefail
-
+source "$(dirname "$0")/common.sh" package
 build=$1
-work=$(mktemp -d /tmp/ostravue-package.XXXXXX)
-trap 'rm -rf "$work"' EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log"; fail "cpack"; }
